@@ -1,0 +1,93 @@
+#include "platform/process.h"
+
+#include "platform/winpath.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace platform {
+
+namespace {
+
+bool isBareName(const QString& program) {
+    return !program.contains(QLatin1Char('/')) && !program.contains(QLatin1Char('\\')) &&
+           !program.contains(QLatin1Char(':'));
+}
+
+struct Runnable {
+    QString file;
+    QString folder;
+};
+
+// The file to run and its current folder; empty when there is nothing that can run.
+Runnable runnable(const QString& program) {
+    if (program.isEmpty()) return {};
+    if (isBareName(program)) {
+        const QString found = QStandardPaths::findExecutable(program);
+        if (found.isEmpty()) return {};
+        return {found, QDir::currentPath()};
+    }
+    const QFileInfo info(nativePath(program));
+    if (info.filePath().isEmpty() || !info.isFile() || !info.isExecutable()) return {};
+    return {info.absoluteFilePath(), info.absolutePath()};
+}
+
+} // namespace
+
+bool startDetached(const QString& windowsProgramPath, const QStringList& args) {
+    const QFileInfo info(nativePath(windowsProgramPath));
+    if (info.filePath().isEmpty() || !info.isFile() || !info.isExecutable()) return false;
+    QProcess process;
+    process.setProgram(info.absoluteFilePath());
+    process.setArguments(args);
+    process.setWorkingDirectory(info.absolutePath());
+    process.setStandardInputFile(QProcess::nullDevice());
+    return process.startDetached();
+}
+
+bool runAndWait(const QString& program, const QString& argumentText, ShowMode mode) {
+    // A process here has no window of its own to show or hide: the mode changes nothing.
+    Q_UNUSED(mode);
+    const Runnable target = runnable(program);
+    if (target.file.isEmpty()) return false;
+
+    // The program path is taken whole rather than re-split from the quoted command line, so a quote or a
+    // space inside it cannot shift the arguments.
+    QProcess process;
+    process.setProgram(target.file);
+    process.setArguments(QProcess::splitCommand(argumentText));
+    process.setWorkingDirectory(target.folder);
+    // Like a program in its own console: its output is shown, not collected (a pipe nobody reads would fill
+    // up), and it gets no input to wait for.
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start();
+    if (!process.waitForStarted(-1)) return false;
+    process.waitForFinished(-1);
+    return true;
+}
+
+QDateTime programFileDate() {
+    const QFileInfo info(QCoreApplication::applicationFilePath());
+    if (!info.exists()) return {};
+    return info.lastModified();
+}
+
+void shellPrint(const QString& windowsFile) {
+    const QString native = nativePath(windowsFile);
+    if (native.isEmpty()) return;
+    // Errors are ignored on purpose: the print action is fire-and-forget and the callers go on with the next
+    // file whatever happens. CUPS reports a job's own failures to the user. An absolute path can never be
+    // taken for an option of lp.
+    if (!QProcess::startDetached(QStringLiteral("lp"), {QFileInfo(native).absoluteFilePath()}))
+        qWarning("shellPrint: lp could not be started for %s", qUtf8Printable(native));
+}
+
+void trimWorkingSet() {
+    // Windows lets a program hand its resident pages back to the system; Linux reclaims unused pages by
+    // itself and offers no such request, so there is nothing to do here.
+}
+
+} // namespace platform
