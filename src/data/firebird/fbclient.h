@@ -1,0 +1,122 @@
+#pragma once
+
+// A small library over the Firebird client (libfbclient). Texts cross to and from the database as
+// Windows-1252 bytes here and nowhere else; the rest of the program sees QString. Every statement runs in
+// its own read-committed transaction that waits on locks and is committed as soon as the statement ends
+// (a cursor's transaction ends when the cursor is exhausted or closed).
+
+#include <QList>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+namespace fb {
+
+// An error reported by the client library or the server, with the server's text unchanged.
+class Error : public std::runtime_error {
+public:
+    explicit Error(const QString& message, long sqlCode = 0);
+    QString message() const { return m_message; }
+    long sqlCode() const { return m_sqlCode; }
+
+private:
+    QString m_message;
+    long m_sqlCode;
+};
+
+struct Column {
+    QString name;    // alias as the statement names it (upper case for unquoted names)
+    QString table;   // relation the column comes from, when it is a plain column
+    short type = 0;  // SQL_* type without the null bit
+    short subType = 0;
+    short scale = 0;
+    short length = 0;
+    bool nullable = true;
+};
+
+class Connection;
+
+// A prepared statement with parameters given by position ("?") or by name (":name").
+class Statement {
+public:
+    Statement(Connection& connection, const QString& sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    int parameterCount() const;
+    QStringList parameterNames() const; // in order of appearance; empty names for "?"
+    void bind(int index, const QVariant& value);
+    void bind(const QString& name, const QVariant& value); // every occurrence of :name, case-insensitive
+
+    bool returnsRows() const;
+    QList<Column> columns() const;
+
+    // Runs the statement. For a query the rows are read with fetch(); otherwise the transaction is
+    // committed at once and the number of rows changed is returned.
+    int execute();
+    // Next row into `row`; false at the end, where the transaction is committed.
+    bool fetch(QVariantList& row);
+    // Ends an unfinished query, committing its transaction.
+    void close();
+
+    struct Impl; // private to the library
+
+private:
+    std::unique_ptr<Impl> d;
+};
+
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Connection parameters as "Name=value" lines, in the order the program keeps them.
+    QStringList params;
+    // Runs before every connect; may rewrite params (the document database's connection string).
+    std::function<void(Connection&)> beforeConnect;
+
+    QString param(const QString& name) const;
+    void setParam(const QString& name, const QString& value);
+
+    void open();
+    void close();
+    bool isOpen() const;
+
+    // Runs a statement with positional parameters in its own committed transaction.
+    int execute(const QString& sql, const QVariantList& params = {});
+    // Runs a query and returns all its rows.
+    QList<QVariantList> select(const QString& sql, const QVariantList& params = {});
+
+    // The database name the client library receives: a local Windows-form name mapped to its native
+    // path; "host:path" left as it is.
+    static QString attachName(const QString& database);
+    static bool isRemote(const QString& database);
+
+    // Creates an empty database (dialect 3, no default character set) and leaves it closed.
+    static void createDatabase(const QString& database, const QString& user, const QString& password,
+                               int pageSize = 8192);
+
+    void* handle(); // isc_db_handle*, for Statement
+
+    struct Impl; // private to the library
+    Impl* impl() { return d.get(); }
+
+private:
+    std::unique_ptr<Impl> d;
+};
+
+// Runs a script of statements separated by ";" (quotes and "--" comments respected); each statement is
+// committed on its own.
+void runScript(Connection& connection, const QString& script);
+QStringList splitScript(const QString& script);
+
+// The program's standard connection parameters for a database.
+QStringList standardParams(const QString& database);
+
+} // namespace fb
