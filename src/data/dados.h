@@ -36,9 +36,6 @@ public:
     std::function<void(const QString&)> showMessage;
     std::function<void()> processEvents;
 
-    // The note of the fourth status panel; nothing assigns it.
-    QString updateNote;
-
     // Creation handler: entity read, then the schema and data upgrade. Errors propagate to the caller,
     // which shows them in the standard error box.
     void DataModuleCreate();

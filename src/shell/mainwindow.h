@@ -77,11 +77,8 @@ public:
     std::function<void()> closeHandler;        // closes both connections
     std::function<void(int index)> yearChosen; // the year switch
 
-    // Run-time values read by the other screens.
-    QString lbdir;
-    QString lbip;
-    QString lbnossa = QStringLiteral("N");
-    QString lbsituacao = QStringLiteral("     ");
+    // The run-time values other screens read (entity code, server prefix, year, import variant) live in the
+    // data module's session (data/session.h); the window shows the year and the entity name.
     QString updateNote; // shown after "Atualização: "; nothing assigns it today
     QDate atual;
 

@@ -64,10 +64,6 @@ private slots:
 
     void runTimeValuesStartAsDesigned() {
         TF_menu w;
-        QVERIFY(w.lbdir.isEmpty());
-        QVERIFY(w.lbip.isEmpty());
-        QCOMPARE(w.lbnossa, QStringLiteral("N"));
-        QCOMPARE(w.lbsituacao, QStringLiteral("     "));
         QVERIFY(w.updateNote.isEmpty());
         QCOMPARE(w.atual, QDate::currentDate());
         QCOMPARE(w.findChild<QComboBox*>("exercicio"), w.exercicio);

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+class TDados;
+class TF_menu;
+
+inline const QString ApplicationTitle = QStringLiteral("ZELGED - Sistema de Gestão de Documentos Eletrônicos");
+inline const QString DateFormatMessage = QStringLiteral(
+    "CONFIGURE A DATA DE SEU COMPUTADOR, PARA QUE O PROGRAMA FUNCIONE CORRETAMENTE. Vá em Painel de controle "
+    ">>Configurações Regionais. Configure a Data para dd/MM/aaaa.");
+inline const QString MissingYearMessage = QStringLiteral("Exercicio Inexistente ");
+
+// The program: single instance, splash, main window and data module, date check, message loop. Returns the
+// process exit code.
+int RunProgram(int& argc, char** argv);
+
+// Connects the main window to the data module: reconnect before each screen, the show handler (year
+// list, database check, import variant), the year switch and the close.
+void ConnectMainWindow(TF_menu& menu, TDados& dados);
+
+// The main window's show handler.
+void MainWindowShow(TF_menu& menu, TDados& dados);
