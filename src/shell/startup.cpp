@@ -95,6 +95,14 @@ int RunProgram(int& argc, char** argv) {
     TF_menu menu;
     TDados dados;
     ConnectMainWindow(menu, dados);
+    // Without the workstation's base database nothing can be found: say which file and end.
+    try {
+        dados.SQLConexaoBase.open();
+    } catch (const fb::Error& e) {
+        delete splash;
+        Dialogs::instance().error(BaseDatabaseMessage.arg(data::kBaseDatabase, e.message()));
+        return 1;
+    }
     try {
         dados.DataModuleCreate();
     } catch (const fb::Error& e) {

@@ -9,6 +9,9 @@ inline const QString ApplicationTitle = QStringLiteral("ZELGED - Sistema de Gest
 inline const QString DateFormatMessage = QStringLiteral(
     "CONFIGURE A DATA DE SEU COMPUTADOR, PARA QUE O PROGRAMA FUNCIONE CORRETAMENTE. Vá em Painel de controle "
     ">>Configurações Regionais. Configure a Data para dd/MM/aaaa.");
+inline const QString BaseDatabaseMessage = QStringLiteral(
+    "Não foi possível abrir o banco de dados da estação %1.\nCrie-o com \"zelged-admin init\" ou "
+    "restaure uma cópia.\n\n%2");
 inline const QString MissingYearMessage = QStringLiteral("Exercicio Inexistente ");
 
 // The program: single instance, splash, main window and data module, date check, message loop. Returns the

@@ -1,6 +1,7 @@
 #include "data/dados.h"
 #include "data/location.h"
 #include "platform/singleinstance.h"
+#include "platform/winpath.h"
 #include "platform/workstation.h"
 #include "scripteddialogs.h"
 #include "shell/mainwindow.h"
@@ -69,6 +70,29 @@ class TestStartup : public QObject {
 private slots:
     void init() { ws = std::make_unique<TestWorkstation>(); }
     void cleanup() { ws.reset(); }
+
+    void missingOrDamagedBaseDatabaseEndsTheProgram_data() {
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("missing") << false;
+        QTest::newRow("damaged") << true;
+    }
+    void missingOrDamagedBaseDatabaseEndsTheProgram() {
+        QFETCH(bool, damaged);
+        if (damaged) {
+            ws->createBase();
+            QFile file(platform::nativePath(TestWorkstation::baseDatabase()));
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            file.seek(0);
+            file.write(QByteArray(4096, 'x'));
+        }
+        const ProgramRun run = runProgram();
+        QVERIFY2(run.finished, qPrintable(run.output));
+        QVERIFY2(run.output.startsWith(QStringLiteral("error: Não foi possível abrir o banco de dados da estação "
+                                                      "C:\\zelGed\\base\\base.gdb.")),
+                 qPrintable(run.output));
+        QCOMPARE(run.output.count(QStringLiteral("error: ")), 1);
+        QCOMPARE(run.exitCode, 1);
+    }
 
     void missingYearDatabaseEndsTheProgram() {
         ws->createBase();
