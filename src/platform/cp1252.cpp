@@ -52,10 +52,14 @@ bool encode(const QString& text, QByteArray& out, QString* error) {
         }
         if (error) {
             QString shown = text.mid(i, 1);
-            if (text.at(i).isHighSurrogate() && i + 1 < text.size()) shown = text.mid(i, 2);
+            uint code = c;
+            if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+                shown = text.mid(i, 2);
+                code = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            }
             *error = QStringLiteral("O caractere \"%1\" (U+%2) não pode ser gravado: o texto aceita apenas os "
                                     "caracteres da página de código Windows-1252.")
-                         .arg(shown, QString::number(uint(c), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+                         .arg(shown, QString::number(code, 16).toUpper().rightJustified(4, QLatin1Char('0')));
         }
         out.clear();
         return false;

@@ -3,6 +3,7 @@
 #include "platform/winpath.h"
 #include "shell/helpers.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPainter>
@@ -76,19 +77,30 @@ void TSplashfrm::BlendImages(QImage& target, const QImage& source, int a) {
     if (target.format() != QImage::Format_RGB888) target = target.convertToFormat(QImage::Format_RGB888);
     const QImage src =
         source.format() == QImage::Format_RGB888 ? source : source.convertToFormat(QImage::Format_RGB888);
+    // Both products take one of 256 values for a given `a`: look them up instead of dividing per byte.
+    uchar keep[256], add[256];
+    for (int v = 0; v < 256; ++v) {
+        keep[v] = uchar(v * (100 - a) / 100);
+        add[v] = uchar(a * v / 100);
+    }
     const int rows = qMin(target.height(), src.height());
     const int bytes = 3 * qMin(target.width(), src.width());
     for (int y = 0; y < rows; ++y) {
         uchar* t = target.scanLine(y);
         const uchar* s = src.constScanLine(y);
         for (int x = 0; x < bytes; ++x)
-            t[x] = uchar(t[x] * (100 - a) / 100 + a * s[x] / 100);
+            t[x] = uchar(keep[t[x]] + add[s[x]]);
     }
 }
 
 void TSplashfrm::PumpMessages(int times) {
-    for (int i = 0; i < times; ++i)
-        QCoreApplication::processEvents();
+    // Once a round finds nothing pending, the remaining rounds would find nothing either.
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    for (int i = 0; i < times; ++i) {
+        QCoreApplication::sendPostedEvents();
+        if (!dispatcher) continue;
+        if (!dispatcher->processEvents(QEventLoop::AllEvents)) break;
+    }
 }
 
 void TSplashfrm::releaseWorkingImages() {

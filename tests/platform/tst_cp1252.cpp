@@ -53,18 +53,20 @@ void TestCp1252::everyByteSurvives() {
 
 void TestCp1252::refusesCharactersOutsideTheCodePage_data() {
     QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("named");
 
-    QTest::newRow("Polish l") << QStringLiteral("Łódź ł");
-    QTest::newRow("emoji") << QStringLiteral("ok 😀");
-    QTest::newRow("Cyrillic") << QStringLiteral("Ж");
+    QTest::newRow("Polish l") << QStringLiteral("Łódź ł") << QStringLiteral("\"Ł\" (U+0141)");
+    QTest::newRow("emoji") << QStringLiteral("ok 😀") << QStringLiteral("\"😀\" (U+1F600)");
+    QTest::newRow("Cyrillic") << QStringLiteral("Ж") << QStringLiteral("\"Ж\" (U+0416)");
 }
 
 void TestCp1252::refusesCharactersOutsideTheCodePage() {
     QFETCH(QString, text);
+    QFETCH(QString, named);
     QByteArray out("left over");
     QString error;
     QVERIFY(!cp1252::encode(text, out, &error));
-    QVERIFY(!error.isEmpty());
+    QVERIFY2(error.contains(named), qPrintable(error));
     QVERIFY(out.isEmpty());
     QVERIFY(!cp1252::canEncode(text));
 }
