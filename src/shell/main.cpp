@@ -1,3 +1,9 @@
+#include "shell/mainwindow.h"
 #include "shell/startup.h"
 
-int main(int argc, char** argv) { return RunProgram(argc, argv); }
+// The screens each toolbar button and menu item opens, by key (see TF_menu::openScreen).
+static void registerScreens(TF_menu& menu) {
+    Q_UNUSED(menu);
+}
+
+int main(int argc, char** argv) { return RunProgram(argc, argv, registerScreens); }

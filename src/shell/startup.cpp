@@ -78,7 +78,7 @@ void ConnectMainWindow(TF_menu& menu, TDados& dados) {
     dados.processEvents = [] { QCoreApplication::processEvents(); };
 }
 
-int RunProgram(int& argc, char** argv) {
+int RunProgram(int& argc, char** argv, const std::function<void(TF_menu&)>& registerScreens) {
     ZelgedApplication app(argc, argv);
 
     platform::SingleInstance instance(ApplicationTitle);
@@ -95,6 +95,7 @@ int RunProgram(int& argc, char** argv) {
     TF_menu menu;
     TDados dados;
     ConnectMainWindow(menu, dados);
+    if (registerScreens) registerScreens(menu);
     // Without the workstation's base database nothing can be found: say which file and end.
     try {
         dados.SQLConexaoBase.open();

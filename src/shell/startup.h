@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class TDados;
 class TF_menu;
 
@@ -15,8 +17,8 @@ inline const QString BaseDatabaseMessage = QStringLiteral(
 inline const QString MissingYearMessage = QStringLiteral("Exercicio Inexistente ");
 
 // The program: single instance, splash, main window and data module, date check, message loop. Returns the
-// process exit code.
-int RunProgram(int& argc, char** argv);
+// process exit code. `registerScreens` gives the main window the screens its buttons and menu open.
+int RunProgram(int& argc, char** argv, const std::function<void(TF_menu&)>& registerScreens = {});
 
 // Connects the main window to the data module: reconnect before each screen, the show handler (year
 // list, database check, import variant), the year switch and the close.
