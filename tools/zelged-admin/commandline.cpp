@@ -1,0 +1,183 @@
+#include "zelged-admin/commandline.h"
+
+#include "zelged-admin/databasesconf.h"
+#include "zelged-admin/democommand.h"
+#include "zelged-admin/initcommand.h"
+
+#include <QMap>
+#include <QSet>
+
+namespace admin {
+
+namespace {
+
+struct OptionSpec {
+    QString name;
+    bool takesValue;
+};
+
+struct ParsedOptions {
+    QMap<QString, QString> values;
+    QSet<QString> flags;
+    QStringList faults;
+    bool help = false;
+};
+
+bool isHelp(const QString& argument) {
+    return argument == QLatin1String("--help") || argument == QLatin1String("-h");
+}
+
+// "--name value" and "--name=value"; a value may be empty but may not look like another option.
+ParsedOptions parseOptions(const QStringList& arguments, const QList<OptionSpec>& specs) {
+    ParsedOptions parsed;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (isHelp(argument)) {
+            parsed.help = true;
+            continue;
+        }
+        if (!argument.startsWith(QLatin1String("--"))) {
+            parsed.faults << QStringLiteral("Argumento inesperado: \"%1\".").arg(argument);
+            continue;
+        }
+        QString name = argument.mid(2);
+        QString value;
+        const qsizetype equals = name.indexOf(QLatin1Char('='));
+        const bool inlineValue = equals >= 0;
+        if (inlineValue) {
+            value = name.mid(equals + 1);
+            name.truncate(equals);
+        }
+        const auto spec =
+            std::find_if(specs.begin(), specs.end(), [&](const OptionSpec& s) { return s.name == name; });
+        if (spec == specs.end()) {
+            parsed.faults << QStringLiteral("Opção desconhecida: --%1.").arg(name);
+            continue;
+        }
+        if (!spec->takesValue) {
+            if (inlineValue) parsed.faults << QStringLiteral("A opção --%1 não leva valor.").arg(name);
+            parsed.flags.insert(name);
+            continue;
+        }
+        if (!inlineValue) {
+            if (i + 1 >= arguments.size() || arguments.at(i + 1).startsWith(QLatin1String("--"))) {
+                parsed.faults << QStringLiteral("Falta o valor da opção --%1.").arg(name);
+                continue;
+            }
+            value = arguments.at(++i);
+        }
+        if (parsed.values.contains(name)) parsed.faults << QStringLiteral("Opção repetida: --%1.").arg(name);
+        parsed.values.insert(name, value);
+    }
+    return parsed;
+}
+
+int refuse(const QStringList& faults, const Console& console) {
+    for (const QString& fault : faults)
+        console.error(fault);
+    console.error(QStringLiteral("Nada foi feito. Veja: zelged-admin --help"));
+    return int(ExitCode::Refused);
+}
+
+int runInitCommand(const QStringList& arguments, const Console& console) {
+    const ParsedOptions parsed = parseOptions(arguments, {{QStringLiteral("entity"), true},
+                                                          {QStringLiteral("name"), true},
+                                                          {QStringLiteral("year"), true},
+                                                          {QStringLiteral("server"), true},
+                                                          {QStringLiteral("databases-conf"), true},
+                                                          {QStringLiteral("server-alias"), false}});
+    if (parsed.help) {
+        console.info(helpText());
+        return int(ExitCode::Ok);
+    }
+    QStringList faults = parsed.faults;
+    const bool serverAlias = parsed.flags.contains(QStringLiteral("server-alias"));
+    if (serverAlias && parsed.values.contains(QStringLiteral("databases-conf")))
+        faults << QStringLiteral("Use --server-alias ou --databases-conf, não os dois.");
+    if (parsed.values.contains(QStringLiteral("databases-conf")) &&
+        parsed.values.value(QStringLiteral("databases-conf")).trimmed().isEmpty())
+        faults << QStringLiteral("Falta o caminho do databases.conf em --databases-conf.");
+    if (!faults.isEmpty()) return refuse(faults, console);
+
+    InitOptions options;
+    options.entity = parsed.values.value(QStringLiteral("entity"));
+    options.name = parsed.values.value(QStringLiteral("name"));
+    options.year = parsed.values.value(QStringLiteral("year"));
+    options.server = parsed.values.value(QStringLiteral("server"));
+    options.databasesConf =
+        serverAlias ? kServerDatabasesConf : parsed.values.value(QStringLiteral("databases-conf"));
+    return int(runInit(options, console).code);
+}
+
+int runDemoCommand(const QStringList& arguments, const Console& console) {
+    const ParsedOptions parsed = parseOptions(arguments, {{QStringLiteral("if-missing"), false}});
+    if (parsed.help) {
+        console.info(helpText());
+        return int(ExitCode::Ok);
+    }
+    if (!parsed.faults.isEmpty()) return refuse(parsed.faults, console);
+    DemoOptions options;
+    options.ifMissing = parsed.flags.contains(QStringLiteral("if-missing"));
+    return int(runDemo(options, console));
+}
+
+} // namespace
+
+QString helpText() {
+    return QStringLiteral(
+        R"(Uso:
+  zelged-admin init --entity CÓDIGO --name NOME --year ANO [--server HOST]
+                    [--server-alias | --databases-conf ARQUIVO]
+  zelged-admin demo [--if-missing]
+  zelged-admin --help
+
+Prepara esta estação do ZELGED. Os caminhos seguem a forma do Windows; o drive C: é a pasta indicada
+pela variável ZELGED_DRIVE_C (padrão: a pasta pessoal), como no programa.
+
+init  Prepara uma entidade e um exercício:
+      - as pastas C:\zelGed\base, C:\ZELGED\<entidade>\<ano>\DADOS e C:\ZELGED\Base e o marcador
+        C:\ZELGED\zelGed.exe (pelo qual as estações reconhecem a pasta compartilhada do servidor);
+      - o banco do exercício C:\ZELGED\<entidade>\<ano>\DADOS\GED.FDB, no esquema atual;
+      - a base C:\zelGed\base\base.gdb com a entidade (MUNICIPIO) e o exercício (EXERCICIO).
+      Cria só o que falta: nada existente é sobrescrito ou apagado, e repetir o comando é seguro.
+      Numa base existente acrescenta a entidade e o exercício quando faltam.
+  --entity CÓDIGO        código da entidade: uma letra e três dígitos (ex.: P231)
+  --name NOME            nome da entidade (até 50 caracteres)
+  --year ANO             exercício com quatro dígitos (ex.: 2024)
+  --server HOST          nome ou IP do servidor Firebird que as estações usam (MUNICIPIO.CGC);
+                         sem ele, o banco fica nesta máquina
+  --server-alias         esta máquina é o servidor Firebird: grava em
+                         /etc/firebird/3.0/databases.conf, uma única vez, a linha
+                         C:\ZELGED\<entidade>\<ano>\DADOS\GED.FDB = <arquivo nesta máquina>
+  --databases-conf ARQ   o mesmo que --server-alias, no databases.conf indicado
+
+demo  Cria uma estação de demonstração: entidade P999, "PREFEITURA MUNICIPAL DE DEMONSTRAÇÃO",
+      exercício atual. Recusa uma base que já atende outras entidades.
+  --if-missing           não faz nada quando a estação já tem a base C:\zelGed\base\base.gdb
+
+Os bancos são criados com o Firebird embutido (usuário SYSDBA).
+
+Códigos de saída:
+  0  concluído, inclusive quando tudo já existia (as mensagens dizem o que foi criado e o que foi mantido)
+  1  comando ou valores inválidos: nada foi feito
+  2  erro durante o trabalho (banco de dados, arquivo): a mensagem diz qual; o que já estava pronto fica)");
+}
+
+int runCommandLine(const QStringList& arguments, const Console& console) {
+    if (arguments.isEmpty()) {
+        console.error(helpText());
+        return int(ExitCode::Refused);
+    }
+    const QString command = arguments.first();
+    const QStringList rest = arguments.mid(1);
+    if (isHelp(command) || command == QLatin1String("help")) {
+        console.info(helpText());
+        return int(ExitCode::Ok);
+    }
+    if (command == QLatin1String("init")) return runInitCommand(rest, console);
+    if (command == QLatin1String("demo")) return runDemoCommand(rest, console);
+    return refuse({QStringLiteral("Comando desconhecido: \"%1\". Os comandos são init e demo.").arg(command)},
+                  console);
+}
+
+} // namespace admin

@@ -1,0 +1,60 @@
+#include "zelged-admin/democommand.h"
+
+#include "data/firebird/fbclient.h"
+#include "data/location.h"
+#include "platform/winpath.h"
+#include "zelged-admin/initcommand.h"
+
+#include <QDate>
+#include <QStringList>
+
+namespace admin {
+
+namespace {
+
+QStringList otherEntities() {
+    fb::Connection base;
+    base.params = fb::standardParams(data::kBaseDatabase);
+    base.open();
+    QStringList codes;
+    for (const auto& row :
+         base.select(QStringLiteral("SELECT COD_MUNC FROM MUNICIPIO WHERE COD_MUNC <> ? ORDER BY COD_MUNC"),
+                     {kDemoEntity}))
+        codes << row.value(0).toString().trimmed();
+    return codes;
+}
+
+} // namespace
+
+ExitCode runDemo(const DemoOptions& options, const Console& console) {
+    if (platform::fileExists(data::kBaseDatabase)) {
+        if (options.ifMissing) {
+            console.info(
+                QStringLiteral("Esta estação já tem a base %1; nada a fazer.").arg(data::kBaseDatabase));
+            return ExitCode::Ok;
+        }
+        try {
+            const QStringList others = otherEntities();
+            if (!others.isEmpty()) {
+                console.error(
+                    QStringLiteral("A base desta estação já atende outras entidades (%1); a demonstração não "
+                                   "foi criada.")
+                        .arg(others.join(QStringLiteral(", "))));
+                return ExitCode::Refused;
+            }
+        } catch (const fb::Error& e) {
+            console.error(QStringLiteral("Erro na base %1: %2").arg(data::kBaseDatabase, e.message()));
+            return ExitCode::Failed;
+        }
+    }
+
+    InitOptions init;
+    init.entity = kDemoEntity;
+    init.name = kDemoName;
+    init.year = options.year.isEmpty() ? QString::number(QDate::currentDate().year()) : options.year;
+    const InitReport report = runInit(init, console);
+    // Further demonstration material (sample import files) is prepared here, once the databases exist.
+    return report.code;
+}
+
+} // namespace admin
