@@ -33,6 +33,18 @@ bool isIdentifier(const QString& name) {
     return plain.match(name).hasMatch();
 }
 
+// Characters the search column holds; 0 when it has no such limit. A longer text cannot be contained in
+// any row, and the server refuses it as a parameter of that column.
+int searchColumnLength(fb::Connection& connection, const PesquisaParams& p) {
+    if (!connection.isOpen()) connection.open();
+    const QList<QVariantList> rows = connection.select(
+        QStringLiteral(
+            "SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS R JOIN RDB$FIELDS F ON "
+            "F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE WHERE R.RDB$RELATION_NAME = ? AND R.RDB$FIELD_NAME = ?"),
+        {p.tabela.toUpper(), p.campo.toUpper()});
+    return rows.isEmpty() ? 0 : rows.first().value(0).toInt();
+}
+
 } // namespace
 
 QString PesquisaSQL(const PesquisaParams& p) {
@@ -123,6 +135,8 @@ TF_Pesquisa::TF_Pesquisa(fb::Connection& connection, const PesquisaParams& param
 
     m_chave->clear();
     openFor(QString());
+    if (const int length = searchColumnLength(connection, m_params); length > 0)
+        m_chave->setMaxLength(length);
 
     connect(m_chave, &QLineEdit::textChanged, this, [this](const QString& text) {
         const QString upper = text.toUpper(); // the box holds upper case, typed or pasted

@@ -21,9 +21,9 @@ class TestPesquisa : public QObject {
 
     TestWorkstation ws;
     std::unique_ptr<TDados> dados;
-    QString db;
 
-    void exec(const QString& sql, const QVariantList& p = {}) { TestWorkstation::exec(db, sql, p); }
+    // Each statement commits on its own, so the dialog's queries see it at once.
+    void exec(const QString& sql, const QVariantList& p = {}) { dados->SQLConexao.execute(sql, p); }
     void addUnit(int id, const QString& name, const QString& year = QStringLiteral("2024")) {
         exec(QStringLiteral("INSERT INTO GESTORA (ID_GES, DESCRICAO, EXERCICIO) VALUES (?, ?, ?)"),
              {id, name, year});
@@ -57,7 +57,6 @@ private slots:
     void initTestCase() {
         ws.createBase();
         ws.createDocument();
-        db = TestWorkstation::documentDatabase(QStringLiteral("P231"), QStringLiteral("2024"));
         dados = std::make_unique<TDados>();
         data::EntityRead(*dados);
         dados->SQLConexao.open();
@@ -121,6 +120,7 @@ private slots:
                                        << "CRETAR" << QList<int>{12, 30};
         QTest::newRow("nothing matches") << "HOSPITAL"
                                          << "HOSPITAL" << QList<int>{};
+        QTest::newRow("longer than the column") << QString(101, 'A') << QString(100, 'A') << QList<int>{};
         QTest::newRow("quote in the text") << "D'AGUA"
                                            << "D'AGUA" << QList<int>{};
     }
