@@ -149,6 +149,8 @@ init  Prepara uma entidade e um exercício:
   --server-alias         esta máquina é o servidor Firebird: grava em
                          /etc/firebird/3.0/databases.conf, uma única vez, a linha
                          C:\ZELGED\<entidade>\<ano>\DADOS\GED.FDB = <arquivo nesta máquina>
+                         (o servidor roda como usuário firebird: esse arquivo precisa lhe
+                         permitir leitura e gravação)
   --databases-conf ARQ   o mesmo que --server-alias, no databases.conf indicado
 
 demo  Cria uma estação de demonstração: entidade P999, "PREFEITURA MUNICIPAL DE DEMONSTRAÇÃO",
