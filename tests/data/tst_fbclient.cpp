@@ -68,6 +68,7 @@ private slots:
         QTest::newRow("null") << "DESCRICAO" << QVariant();
         QTest::newRow("char not trimmed") << "EMPENHO" << QVariant(QStringLiteral("12      "));
         QTest::newRow("quote") << "DESCRICAO" << QVariant(QStringLiteral("D'ÁGUA"));
+        QTest::newRow("empty text") << "DESCRICAO" << QVariant(QString(""));
     }
 
     void valuesRoundTrip() {

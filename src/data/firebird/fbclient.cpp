@@ -573,6 +573,7 @@ int Statement::execute() {
         v.sqlind = &indicators[i];
         auto setData = [&](short type, short scale, const void* data, int size) {
             buffers[i].assign(static_cast<const char*>(data), static_cast<const char*>(data) + size);
+            buffers[i].push_back(0); // an empty text still needs a data pointer
             v.sqltype = short(type | 1);
             v.sqlscale = scale;
             v.sqllen = short(size);
