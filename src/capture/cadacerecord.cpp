@@ -1,0 +1,392 @@
+#include "capture/ampliarimg.h"
+#include "capture/cadace.h"
+#include "capture/documentstorage.h"
+#include "capture/imageview.h"
+#include "capture/pagepreview.h"
+#include "data/dados.h"
+#include "platform/winpath.h"
+#include "shell/dialogs.h"
+#include "shell/helpers.h"
+
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTableWidget>
+
+namespace {
+
+bool own(const QWidget* widget) {
+    return !widget->testAttribute(Qt::WA_ForceDisabled);
+}
+
+// "###,###,###,##0.00" under the Brazilian settings the program runs with.
+QString currencyText(double value) {
+    return FormatNumber(2, 0, QLatin1Char('E'), value);
+}
+
+// An amount as typed: "1.234,56", "1234,56" or "1234.56"; blank is 0.
+bool parseAmount(const QString& text, double* value) {
+    QString t = text.trimmed();
+    if (t.isEmpty()) {
+        *value = 0;
+        return true;
+    }
+    if (t.contains(QLatin1Char(','))) {
+        t.remove(QLatin1Char('.'));
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+    }
+    bool ok = false;
+    *value = t.toDouble(&ok);
+    return ok;
+}
+
+const QString DriverMissing = QStringLiteral("Drivers não encontrados, ou impressora não instalada !");
+
+} // namespace
+
+// ---- path line and page list ---------------------------------------------------------------------------
+
+QString TF_CadAce::folder() const {
+    return caminhoE->text().trimmed();
+}
+
+QStringList TF_CadAce::pages() const {
+    QStringList list;
+    for (int i = 0; i < m1->count(); ++i)
+        list.append(m1->item(i)->text());
+    return list;
+}
+
+QString TF_CadAce::documentPath() {
+    const QString process = Processo->text().trimmed();
+    if (process.isEmpty()) return m_record->documentRoot;
+    for (const QString& segment : {Gestora->text(), process}) {
+        if (const QString problem = capture::folderSegmentProblem(segment); !problem.isEmpty()) {
+            Dialogs::instance().message(problem);
+            return {};
+        }
+    }
+    return capture::documentFolder(m_record->documentRoot, m_record->refmes, Gestora->text(), process,
+                                   Grupo->text());
+}
+
+bool TF_CadAce::setPath(const QString& windowsFolder) {
+    if (caminhoE->text() == windowsFolder) return false;
+    caminhoE->setText(windowsFolder); // caminhoEChange makes the folder and refreshes
+    return true;
+}
+
+void TF_CadAce::caminhoEChange() {
+    const QString path = folder();
+    if (!path.isEmpty() && !platform::dirExists(path) && !platform::makePath(path))
+        Dialogs::instance().error(QStringLiteral("Não foi possível criar a pasta %1.").arg(path));
+    RefreshPages();
+}
+
+void TF_CadAce::RefreshPages() {
+    const QString path = folder();
+    const QStringList list = capture::listPages(path);
+    m_record->openDocument(Gestora->text(), Processo->text(), Grupo->text());
+    showRecord();
+
+    setUpdatesEnabled(false);
+    m_fillingList = true;
+    m1->clear();
+    if (list.isEmpty()) {
+        documento->clear();
+    } else {
+        m1->addItems(list);
+        m1->setCurrentRow(int(list.size()) - 1);
+    }
+    m_fillingList = false;
+    if (!list.isEmpty()) documento->showPage(capture::PageFilePath(path, list.last()));
+    lbqua->setText(QString::number(m1->currentRow() + 1));
+    const bool selected = m1->currentRow() >= 0;
+    m1->setEnabled(selected);
+    PanelImagem->setEnabled(selected);
+    if (!selected) documento->clear();
+    btnExcluir2->setEnabled(selected && own(btnScanear));
+    setUpdatesEnabled(true);
+}
+
+void TF_CadAce::m1Click() {
+    if (m1->currentRow() < 0) {
+        documento->clear();
+        btnExcluir2->setEnabled(false);
+        return;
+    }
+    documento->showPage(capture::PageFilePath(folder(), m1->currentItem()->text()));
+    btnExcluir2->setEnabled(own(btnScanear));
+}
+
+void TF_CadAce::documentoClick() {
+    if (m1->currentRow() < 0) return;
+    TF_AmpliarImg::Ampliar(capture::PageFilePath(folder(), m1->currentItem()->text()), this);
+}
+
+void TF_CadAce::deleteSelectedPage() {
+    const int row = m1->currentRow();
+    if (row < 0) return;
+    // No question and no lock test; a file that cannot be deleted stays listed, as it stays on disk.
+    if (!capture::DocumentRecord::DeletePage(folder(), m1->item(row)->text())) return;
+    m_fillingList = true;
+    delete m1->takeItem(row);
+    m_fillingList = false;
+    lbqua->setText(QString::number(m1->currentRow() + 1));
+}
+
+// ---- document fields -----------------------------------------------------------------------------------
+
+void TF_CadAce::showRecord() {
+    const capture::DocumentFields f = m_record->fields();
+    const bool has = m_record->hasDocument();
+    db_CREDOR->setText(f.credor);
+    db_VALOR->setText(has ? currencyText(f.valor) : QString());
+    db_DATDOC->setDate(f.datdoc.isValid() ? f.datdoc : QDate(2000, 1, 1));
+    db_TITULO->setText(f.titulo);
+    db_HISTORICO->setPlainText(f.historico);
+    db_DOTACAO->setText(has ? m_record->document().asString(QStringLiteral("DOTACAO")) : QString());
+    db_ELEMENTO->setText(has ? m_record->document().asString(QStringLiteral("ELEMENTO")) : QString());
+    lbResumoProcesso->setText(f.titulo);
+    lbResumoDescricao->setText(f.credor);
+    lbResumoValor->setText(has ? currencyText(f.valor) : QString());
+}
+
+capture::DocumentFields TF_CadAce::collectFields() const {
+    capture::DocumentFields f;
+    f.credor = db_CREDOR->text();
+    parseAmount(db_VALOR->text(), &f.valor);
+    f.datdoc = db_DATDOC->date();
+    f.titulo = db_TITULO->text();
+    f.historico = db_HISTORICO->toPlainText();
+    return f;
+}
+
+void TF_CadAce::show(const capture::RecordResult& result) {
+    if (!result.message.isEmpty()) Dialogs::instance().message(result.message);
+}
+
+// ---- record buttons ------------------------------------------------------------------------------------
+
+void TF_CadAce::btIncluirClick() {
+    m_record->Incluir();
+    showRecord();
+    db_TITULO->setReadOnly(false);
+    PanelReferencias->setEnabled(true);
+    btnExcluir->setEnabled(false);
+    btnEditar->setEnabled(false);
+    btIncluir->setEnabled(false);
+    btnCancelar->setEnabled(true);
+    btnGravar->setEnabled(true);
+    focusOn(db_CREDOR);
+}
+
+void TF_CadAce::btnEditarClick() {
+    const capture::RecordResult result = m_record->Editar();
+    if (!result.ok()) {
+        show(result);
+        return;
+    }
+    // A saved document keeps its process code: its folder, its PASTA row and the archive's look-up by
+    // title all depend on it.
+    db_TITULO->setReadOnly(true);
+    PanelReferencias->setEnabled(true);
+    focusOn(db_CREDOR);
+}
+
+void TF_CadAce::btnGravarClick() {
+    double amount = 0;
+    if (!parseAmount(db_VALOR->text(), &amount)) {
+        Dialogs::instance().message(QStringLiteral("Valor inválido!"));
+        focusOn(db_VALOR);
+        return;
+    }
+    const capture::RecordResult result = m_record->Gravar(collectFields(), Gestora->text());
+    switch (result.status) {
+    case capture::RecordStatus::Done:
+        afterSave();
+        return;
+    case capture::RecordStatus::DuplicateProcess:
+    case capture::RecordStatus::InvalidCode:
+        show(result);
+        focusOn(db_TITULO);
+        return;
+    default:
+        show(result);
+        return;
+    }
+}
+
+void TF_CadAce::afterSave() {
+    btnFinalizar->setEnabled(true);
+    showGridRows();
+    setUnitAndProcess(m_record->currentUnit, m_record->currentProcess);
+    PanelProcessos->setEnabled(true);
+    Panel5->setEnabled(true);
+    PanelReferencias->setEnabled(false);
+    focusOn(dbGridProcessos);
+}
+
+void TF_CadAce::btnCancelarClick() {
+    btnFinalizar->setEnabled(true);
+    m_record->Cancelar();
+    showGridRows();
+    showRecord();
+    goBack(true);
+}
+
+void TF_CadAce::btnExcluirClick() {
+    const bool wasNew = m_record->isNew();
+    const capture::RecordResult result = m_record->Excluir(folder(), pages(), [] {
+        return Dialogs::instance().confirm(capture::msg::ConfirmaExclusao, capture::msg::Confirmacao, true);
+    });
+    if (result.status == capture::RecordStatus::Locked ||
+        result.status == capture::RecordStatus::NotConfirmed) {
+        show(result);
+        return;
+    }
+    if (wasNew) {
+        // Only the unsaved new document went; the listed pages belong to the document chosen before.
+        btnFinalizar->setEnabled(true);
+        showGridRows();
+        showRecord();
+        goBack(true);
+        return;
+    }
+    lbqua->setText(QStringLiteral("0"));
+    documento->clear();
+    m_fillingList = true;
+    m1->clear();
+    m_fillingList = false;
+    show(result);
+    showGridRows();
+    data::ClientDataSet& processes = m_dados->cdsPasta;
+    const QString process =
+        processes.recNo() >= 0 ? processes.asString(QStringLiteral("PROCESSO")).trimmed() : QString();
+    if (Processo->text() == process)
+        RefreshPages();
+    else
+        Processo->setText(process);
+}
+
+void TF_CadAce::btnExcluir2Click() {
+    const capture::RecordResult result = m_record->DeletarPaginas(folder(), pages(), [] {
+        return Dialogs::instance().confirm(capture::msg::ConfirmaExclusao, capture::msg::Confirmacao, true);
+    });
+    show(result);
+    if (!result.ok()) return;
+    lbqua->setText(QStringLiteral("0"));
+    documento->clear();
+    // The list is read again, so a page that could not be deleted still shows.
+    RefreshPages();
+}
+
+// ---- "Buscar": a picture from a file becomes the next page ------------------------------------------------
+
+void TF_CadAce::btnBuscarClick() {
+    if (m_record->yearLocked) {
+        Dialogs::instance().message(capture::msg::MesBloqueado);
+        return;
+    }
+    btnCancelar->setEnabled(false);
+    btnExcluir->setEnabled(false);
+    btnGravar->setEnabled(false);
+    const QString file = Dialogs::instance().openFile(
+        QStringLiteral("Abrir imagem"), QString(),
+        QStringLiteral("Imagens (*.jpg *.jpeg *.bmp *.png *.gif *.tif *.tiff);;Todos os arquivos (*)"));
+    if (file.isEmpty()) return;
+    importPicture(file);
+}
+
+bool TF_CadAce::importPicture(const QString& nativeFile) {
+    const QString path = folder();
+    const QString process = Processo->text().trimmed();
+    if (path.isEmpty() || process.isEmpty() || path == m_record->documentRoot) {
+        Dialogs::instance().message(QStringLiteral("Escolha o processo que receberá a imagem!"));
+        return false;
+    }
+    QImageReader reader(nativeFile);
+    reader.setAutoTransform(true);
+    const QImage picture = reader.read();
+    if (picture.isNull()) {
+        Dialogs::instance().error(
+            QStringLiteral("Não foi possível abrir a imagem %1: %2").arg(nativeFile, reader.errorString()));
+        return false;
+    }
+    const QString name = capture::pageFileName(process, capture::nextPageNumber(capture::listPages(path)));
+    if (const QString error = capture::writePage(path, name, picture); !error.isEmpty()) {
+        Dialogs::instance().error(error);
+        return false;
+    }
+    RefreshPages();
+    return true;
+}
+
+// ---- scanning hooks ------------------------------------------------------------------------------------
+
+void TF_CadAce::btnScanearClick() {
+    if (m_record->yearLocked) {
+        Dialogs::instance().message(capture::msg::MesBloqueado);
+        return;
+    }
+    btnFinalizar->setText(QStringLiteral("Voltar"));
+    // New pages follow the highest page present.
+    const QStringList list = pages();
+    StartScan(false, list.isEmpty() ? 0 : capture::nextPageNumber(list) - 1);
+    lbqua->setText(QString::number(m1->currentRow() + 1));
+    btnCancelar->setEnabled(false);
+    btnExcluir->setEnabled(false);
+    btnGravar->setEnabled(false);
+    RefreshPages();
+}
+
+void TF_CadAce::m1KeyPress() {
+    if (m1->currentRow() < 0) return;
+    btnFinalizar->setText(QStringLiteral("Voltar"));
+    // The first new page replaces the one after the selected page.
+    const int selected = capture::pageNumberOf(m1->currentItem()->text());
+    StartScan(true, qMax(selected, 0));
+    btnCancelar->setEnabled(false);
+    btnExcluir->setEnabled(false);
+    btnGravar->setEnabled(false);
+    RefreshPages();
+    focusOn(dbGridProcessos);
+}
+
+void TF_CadAce::StartScan(bool rescan, int pageBase) {
+    m_pageBase = pageBase;
+    if (!scanHandler) {
+        Dialogs::instance().message(DriverMissing);
+        return;
+    }
+    ScanRequest request;
+    request.rescan = rescan;
+    request.pageBase = pageBase;
+    request.showInterface = AtivarInterface->isChecked();
+    request.folder = folder();
+    request.process = Processo->text().trimmed();
+    scanHandler(*this, request);
+}
+
+void TF_CadAce::StartAcquisition() {
+    m_delivered = 0;
+}
+
+void TF_CadAce::TwainTwainAcquire(const QImage& page) {
+    ++m_delivered;
+    const QString path = folder();
+    // With a blank path line the page is shown by the scanning layer but not written.
+    if (path.isEmpty()) return;
+    const QString name = capture::pageFileName(Processo->text(), m_delivered + m_pageBase);
+    if (const QString error = capture::writePage(path, name, page); !error.isEmpty()) {
+        Dialogs::instance().error(error);
+        return;
+    }
+    documento->showPage(capture::PageFilePath(path, name));
+}

@@ -1,0 +1,168 @@
+#include "capture/documentstorage.h"
+#include "platform/winpath.h"
+#include "tempdrive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QtTest>
+
+// Where documents lie, how their pages are named and listed, and how a page reaches the disk.
+class TestDocumentStorage : public QObject {
+    Q_OBJECT
+
+    static void touch(const QString& windowsFile, const QByteArray& bytes = "x") {
+        const QString native = platform::nativePath(windowsFile);
+        QDir().mkpath(QFileInfo(native).absolutePath());
+        QFile f(native);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+private slots:
+    void documentRoot_data() {
+        QTest::addColumn<QString>("serverPrefix");
+        QTest::addColumn<QString>("localIp");
+        QTest::addColumn<bool>("shareHoldsProgram");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no server") << QString() << "10.0.0.5" << false << "C:\\ZELGED\\P231\\2024";
+        QTest::newRow("server share with the program")
+            << "192.168.0.10:"
+            << "10.0.0.5" << true << "\\\\192.168.0.10\\ZELGED\\P231\\2024";
+        QTest::newRow("server share without the program") << "192.168.0.10:"
+                                                          << "10.0.0.5" << false << "C:\\ZELGED\\P231\\2024";
+        QTest::newRow("the server itself") << " 192.168.0.10: "
+                                           << "192.168.0.10" << true << "C:\\ZELGED\\P231\\2024";
+    }
+    void documentRoot() {
+        QFETCH(QString, serverPrefix);
+        QFETCH(QString, localIp);
+        QFETCH(bool, shareHoldsProgram);
+        QFETCH(QString, expected);
+        TempDrive drive;
+        if (shareHoldsProgram) touch(QStringLiteral("\\\\192.168.0.10\\ZELGED\\zelGed.exe"));
+        QCOMPARE(capture::ResolveDocumentRoot(QStringLiteral(" P231 "), QStringLiteral("2024 "), serverPrefix,
+                                              localIp),
+                 expected);
+    }
+
+    void folderLayout() {
+        const QString root = QStringLiteral("C:\\ZELGED\\P231\\2024");
+        QCOMPARE(capture::monthFolder(root, QStringLiteral("03/2024")),
+                 QStringLiteral("C:\\ZELGED\\P231\\2024\\03"));
+        QCOMPARE(capture::documentFolder(root, QStringLiteral("03/2024"), QStringLiteral(" 007 "),
+                                         QStringLiteral(" P0000001 ")),
+                 QStringLiteral("C:\\ZELGED\\P231\\2024\\03\\7\\P0000001\\1"));
+        QCOMPARE(capture::pageFileName(QStringLiteral("P0000001"), 3), QStringLiteral("P0000001_0003.jpg"));
+        QCOMPARE(capture::pageFileName(QStringLiteral("P0000001"), 12345),
+                 QStringLiteral("P0000001_12345.jpg"));
+    }
+
+    void codesThatLeaveTheRootAreRefused_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("segmentAccepted");
+        QTest::addColumn<bool>("newCodeAccepted");
+        QTest::newRow("plain") << "P0000001" << true << true;
+        QTest::newRow("backslash") << "..\\X" << false << false;
+        QTest::newRow("slash") << "A/B" << false << false;
+        QTest::newRow("dots") << ".." << false << false;
+        QTest::newRow("dots inside") << "A..B" << false << false;
+        QTest::newRow("single dot") << "A.B" << true << true;
+        QTest::newRow("blank inside") << "D04 01" << true << false;
+        QTest::newRow("empty") << "  " << true << false;
+        QTest::newRow("too long") << "D0420000000000000001" + QString("2") << true << false;
+    }
+    void codesThatLeaveTheRootAreRefused() {
+        QFETCH(QString, code);
+        QFETCH(bool, segmentAccepted);
+        QFETCH(bool, newCodeAccepted);
+        QCOMPARE(capture::folderSegmentProblem(code).isEmpty(), segmentAccepted);
+        QCOMPARE(capture::newProcessCodeProblem(code).isEmpty(), newCodeAccepted);
+    }
+
+    void pageListLeavesOutNamesWithABlank() {
+        TempDrive drive;
+        const QString folder = QStringLiteral("C:\\ZELGED\\P231\\2024\\03\\5\\P0000001\\1");
+        touch(folder + QStringLiteral("\\P0000001_0004.jpg"));
+        touch(folder + QStringLiteral("\\P0000001_0001.jpg"));
+        touch(folder + QStringLiteral("\\copia P0000001.jpg"));
+        QCOMPARE(capture::listPages(folder), (QStringList{"P0000001_0001.jpg", "P0000001_0004.jpg"}));
+    }
+
+    void pageListMatchesWithoutRegardToCase() {
+        TempDrive drive;
+        const QString folder = QStringLiteral("C:\\ZELGED\\P231\\2024\\03\\5\\P1\\1");
+        touch(folder + QStringLiteral("\\p1_0002.JPG"));
+        touch(folder + QStringLiteral("\\P1_0001.jpg"));
+        touch(folder + QStringLiteral("\\P1_0003.Jpg"));
+        touch(folder + QStringLiteral("\\P1_0003.jpg.tmp"));
+        touch(folder + QStringLiteral("\\P1_0004.bmp"));
+        QDir().mkpath(platform::nativePath(folder + QStringLiteral("\\SUB.JPG")));
+        QCOMPARE(capture::listPages(folder), (QStringList{"P1_0001.jpg", "p1_0002.JPG", "P1_0003.Jpg"}));
+        // The folder is found whatever the case it is typed in.
+        QCOMPARE(capture::listPages(QStringLiteral("c:\\zelged\\p231\\2024\\03\\5\\p1\\1")).size(), 3);
+    }
+
+    void missingOrEmptyFolderListsNothing() {
+        TempDrive drive;
+        QVERIFY(capture::listPages(QStringLiteral("C:\\ZELGED\\NADA")).isEmpty());
+        QVERIFY(capture::listPages(QString()).isEmpty());
+        QVERIFY(platform::makePath(QStringLiteral("C:\\ZELGED\\VAZIA")));
+        QVERIFY(capture::listPages(QStringLiteral("C:\\ZELGED\\VAZIA")).isEmpty());
+    }
+
+    void pageNumbers() {
+        QCOMPARE(capture::pageNumberOf(QStringLiteral("P0000001_0004.jpg")), 4);
+        QCOMPARE(capture::pageNumberOf(QStringLiteral("P0000001.jpg")), -1);
+        QCOMPARE(capture::pageNumberOf(QStringLiteral("P_00x1.jpg")), -1);
+        QCOMPARE(capture::nextPageNumber({}), 1);
+        QCOMPARE(capture::nextPageNumber({"P1_0001.jpg", "P1_0007.jpg", "P1_0003.jpg"}), 8);
+    }
+
+    void pageIsWrittenWholeUnderItsFinalName() {
+        TempDrive drive;
+        const QString folder = QStringLiteral("C:\\ZELGED\\P231\\2024\\03\\5\\P1\\1");
+        QVERIFY(platform::makePath(folder));
+        QImage image(300, 400, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QCOMPARE(capture::writePage(folder, QStringLiteral("P1_0001.jpg"), image), QString());
+        // An existing page is replaced as a whole.
+        image.fill(Qt::black);
+        QCOMPARE(capture::writePage(folder, QStringLiteral("P1_0001.jpg"), image), QString());
+        const QString native = platform::nativePath(folder);
+        QCOMPARE(QDir(native).entryList(QDir::Files | QDir::Hidden), QStringList{"P1_0001.jpg"});
+        QImageReader reader(native + QStringLiteral("/P1_0001.jpg"));
+        QCOMPARE(reader.format(), QByteArray("jpeg"));
+        const QImage back = reader.read();
+        QCOMPARE(back.size(), QSize(300, 400));
+        QVERIFY(qGray(back.pixel(150, 200)) < 10);
+    }
+
+    void failedWriteLeavesNoFile() {
+        TempDrive drive;
+        QImage image(10, 10, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        const QString error = capture::writePage(QStringLiteral("C:\\ZELGED\\NAO\\EXISTE"),
+                                                 QStringLiteral("P1_0001.jpg"), image);
+        QVERIFY(error.startsWith(
+            QStringLiteral("Não foi possível gravar a página C:\\ZELGED\\NAO\\EXISTE\\P1_0001.jpg")));
+        QVERIFY(!platform::fileExists(QStringLiteral("C:\\ZELGED\\NAO\\EXISTE\\P1_0001.jpg")));
+        QVERIFY(!capture::writePage(QStringLiteral("C:\\ZELGED"), QStringLiteral("P1_0001.jpg"), QImage())
+                     .isEmpty());
+    }
+
+    void deletingPagesReportsWhatStays() {
+        TempDrive drive;
+        const QString folder = QStringLiteral("C:\\ZELGED\\P1");
+        touch(folder + QStringLiteral("\\P1_0001.jpg"));
+        touch(folder + QStringLiteral("\\P1_0002.jpg"));
+        QCOMPARE(capture::deletePages(folder, {"P1_0001.jpg", "P1_0002.jpg", "P1_0003.jpg"}),
+                 QStringList{"P1_0003.jpg"});
+        QVERIFY(capture::listPages(folder).isEmpty());
+        QVERIFY(platform::dirExists(folder));
+    }
+};
+
+QTEST_MAIN(TestDocumentStorage)
+#include "tst_documentstorage.moc"
