@@ -1,0 +1,138 @@
+#pragma once
+
+#include "platform/scanner/sanetransfer.h"
+#include "platform/scanner/scanstatus.h"
+
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+#include <QWidget>
+
+namespace scanner {
+class SaneDevice;
+class SourceOptionsDialog;
+} // namespace scanner
+
+class TTwain;
+
+// One scanner as the capture screen knows it: a SANE device listed by the library (or the device named by
+// SANE_DEFAULT_DEVICE). Owned by TTwain; a pointer stays valid until the next CloseManager or UnloadDriver.
+class TTwainSource : public QObject {
+    Q_OBJECT
+public:
+    ~TTwainSource() override;
+
+    // Position in the source list; -1 for a default device the library does not list.
+    int Index() const { return m_index; }
+    QString DeviceName() const { return m_name; }
+    // Vendor and model ("Noname frontend-tester"), at most 34 characters; the device name when unknown.
+    QString ProductName() const;
+    QString Vendor() const { return m_vendor; }
+    QString Model() const { return m_model; }
+
+    bool IsOpen() const;
+    bool SourceActive() const { return m_active; }
+
+    // Opens the device and gives it the choices the operator made in its dialog earlier in this run.
+    bool OpenSource();
+    // StopSource, then closes the device.
+    void CloseSource();
+    // Starts an acquisition; true when the source became active. With `showUI` the device's own dialog
+    // comes first (application-modal with `modalUI`), and pages follow only when the operator confirms it;
+    // cancelling the dialog stops the source. Pages then arrive as TTwain::OnTwainAcquire, one per page, all
+    // sheets of a document feeder in one acquisition, while the caller's event loop runs.
+    bool StartSource(bool showUI, bool modalUI);
+    // Ends the acquisition (a page being read is dropped) and raises TTwain::OnSourceDisable. Nothing
+    // happens when the source is not active.
+    void StopSource();
+
+    // Device options, by their SANE names ("mode", "resolution", "source", "tl-x" ...). GetOption gives bool,
+    // int, double or QString (invalid when unknown or inactive). SetOption works while the source is open
+    // and not reading a page, from OnTwainAcquire too (it then applies to the next sheet).
+    QStringList OptionNames() const;
+    QVariant GetOption(const QString& name) const;
+    scanner::ScanStatus SetOption(const QString& name, const QVariant& value);
+
+    // How the last acquisition read its pages, and whether a page is being read right now.
+    scanner::ReadMode LastReadMode() const;
+    bool Reading() const;
+
+private:
+    friend class TTwain;
+    TTwainSource(TTwain* manager, int index, const QString& name, const QString& vendor,
+                 const QString& model);
+
+    void beginTransfer();
+    void onPage(const QImage& page, bool& cancel);
+    void onFinished(scanner::ScanStatus status, int pages);
+
+    TTwain* m_manager;
+    int m_index;
+    QString m_name, m_vendor, m_model;
+    std::unique_ptr<scanner::SaneDevice> m_device;
+    scanner::SaneTransfer* m_transfer = nullptr;
+    QPointer<scanner::SourceOptionsDialog> m_dialog;
+    bool m_active = false;
+};
+
+// The scanner layer the capture screen drives, with the operations and events of a TWAIN source manager,
+// on SANE: the "driver" is the SANE library, the "manager" its device list, a "source" a device. Lives on
+// the user-interface thread; every event is raised there.
+//
+// Connect OnTwainAcquire directly (the default for receivers on the same thread): its `cancel` flag is
+// read back when the handler returns.
+class TTwain : public QObject {
+    Q_OBJECT
+public:
+    explicit TTwain(QObject* parent = nullptr);
+    ~TTwain() override; // UnloadDriver
+
+    // Starts the SANE library (shared by every TTwain of the process); true when it runs.
+    bool LoadDriver();
+    // CloseManager, then lets the library go.
+    void UnloadDriver();
+    bool LibraryLoaded() const { return m_loaded; }
+
+    // Opens the manager (only while the library is loaded); the source list is read on first use.
+    bool OpenManager();
+    // Closes every open source and discards the source list; the next SourceCount lists afresh.
+    void CloseManager();
+    bool SourceManagerLoaded() const { return m_managerOpen; }
+
+    // Number of listed sources; 0 while driver or manager is not loaded.
+    int SourceCount();
+    // Source `index` of the list, or for -1 the default source: the device named by SANE_DEFAULT_DEVICE
+    // when set, else the first listed. nullptr when there is none (nothing listed, index out of range).
+    TTwainSource* SourceAt(int index);
+
+    // Parent window of the devices' own dialogs (the capture screen).
+    void setDialogParent(QWidget* parent) { m_dialogParent = parent; }
+    QWidget* dialogParent() const { return m_dialogParent; }
+
+signals:
+    // Once per page read, with the page and a cancel flag (false); a handler that sets it ends the
+    // acquisition after this page.
+    void OnTwainAcquire(int sourceIndex, const QImage& page, bool& cancel);
+    // After StopSource, including the end of every acquisition.
+    void OnSourceDisable(int sourceIndex);
+    // The acquisition was cancelled by the device or by a handler. Raised before OnSourceDisable.
+    void OnAcquireCancel(int sourceIndex);
+    // The device failed during the acquisition (paper jam, cover open, empty feeder, I/O error ...), with
+    // the operator's text in Portuguese. Pages already raised are complete. Raised before OnSourceDisable.
+    void OnAcquireError(int sourceIndex, scanner::ScanStatus status, const QString& text);
+
+private:
+    void listSources();
+
+    bool m_loaded = false;
+    bool m_managerOpen = false;
+    bool m_listed = false;
+    std::vector<TTwainSource*> m_sources;
+    TTwainSource* m_namedDefault = nullptr;
+    QPointer<QWidget> m_dialogParent;
+};
