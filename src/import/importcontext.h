@@ -1,0 +1,69 @@
+#pragma once
+
+#include "data/firebird/fbclient.h"
+#include "import/importtypes.h"
+
+#include <QElapsedTimer>
+
+#include <functional>
+
+namespace importer {
+
+class RowBatch;
+class StatementBatch;
+
+// What every loader of a run shares: the document database, the run's inputs, the host it reports to, the
+// pace of its reports, and the summary of the files read so far.
+class ImportContext {
+public:
+    ImportContext(fb::Connection& db, const RunInputs& inputs, ImportHost& host);
+
+    fb::Connection& db;
+    const RunInputs in;
+    ImportHost& host;
+    RunSummary summary;
+
+    // Reports the position and lets the window repaint, at most every few tens of milliseconds.
+    void pace(const Position& position);
+    // The same, now.
+    void report(const Position& position);
+    // Opens the connection when closed.
+    fb::Connection& connection();
+
+private:
+    QElapsedTimer m_sinceReport;
+};
+
+// One file being read by one loader. The loader's body runs inside `run`, which turns a conversion error
+// or a database failure into an ImportError naming the file and the line, and records the file's report.
+class FileRun {
+public:
+    using Body = std::function<void(FileRun&)>;
+    static void run(ImportContext& ctx, const QString& path, const QString& loader, const QString& prefix,
+                    const Body& body);
+
+    ImportContext& ctx;
+    Position position;
+    FileReport report;
+
+    // Reads the file; `each` receives every line that is not blank. Lines made only of blanks or control
+    // characters (an empty line, a closing Ctrl-Z) hold no record and are passed over.
+    void lines(const std::function<void(const QString& line)>& each);
+    int line() const { return position.line; }
+
+    // A statement run at once (the deletions before a file's rows).
+    void execute(const QString& sql);
+    // Sends the rows appended for this file.
+    void apply(RowBatch& rows);
+    // Runs the pending statements (updates) of this file.
+    void flush(StatementBatch& statements);
+    // The operator's message for a record the loader leaves out.
+    void message(const QString& text);
+
+private:
+    FileRun(ImportContext& c, const QString& path);
+    QString m_path;
+    bool m_reading = false; // inside lines(): failures name the line
+};
+
+} // namespace importer
