@@ -191,7 +191,7 @@ private:
     bool importPicture(const QString& nativeFile);
     // Runs a handler; an error escaping it goes to the standard error box.
     void guarded(const std::function<void()>& handler);
-    void show(const capture::RecordResult& result);
+    void tell(const capture::RecordResult& result);
 
     TDados* m_dados = nullptr;
     std::unique_ptr<capture::DocumentRecord> m_record;

@@ -168,7 +168,7 @@ capture::DocumentFields TF_CadAce::collectFields() const {
     return f;
 }
 
-void TF_CadAce::show(const capture::RecordResult& result) {
+void TF_CadAce::tell(const capture::RecordResult& result) {
     if (!result.message.isEmpty()) Dialogs::instance().message(result.message);
 }
 
@@ -190,7 +190,7 @@ void TF_CadAce::btIncluirClick() {
 void TF_CadAce::btnEditarClick() {
     const capture::RecordResult result = m_record->Editar();
     if (!result.ok()) {
-        show(result);
+        tell(result);
         return;
     }
     // A saved document keeps its process code: its folder, its PASTA row and the archive's look-up by
@@ -214,11 +214,11 @@ void TF_CadAce::btnGravarClick() {
         return;
     case capture::RecordStatus::DuplicateProcess:
     case capture::RecordStatus::InvalidCode:
-        show(result);
+        tell(result);
         focusOn(db_TITULO);
         return;
     default:
-        show(result);
+        tell(result);
         return;
     }
 }
@@ -248,7 +248,7 @@ void TF_CadAce::btnExcluirClick() {
     });
     if (result.status == capture::RecordStatus::Locked ||
         result.status == capture::RecordStatus::NotConfirmed) {
-        show(result);
+        tell(result);
         return;
     }
     if (wasNew) {
@@ -264,7 +264,7 @@ void TF_CadAce::btnExcluirClick() {
     m_fillingList = true;
     m1->clear();
     m_fillingList = false;
-    show(result);
+    tell(result);
     showGridRows();
     data::ClientDataSet& processes = m_dados->cdsPasta;
     const QString process =
@@ -279,7 +279,7 @@ void TF_CadAce::btnExcluir2Click() {
     const capture::RecordResult result = m_record->DeletarPaginas(folder(), pages(), [] {
         return Dialogs::instance().confirm(capture::msg::ConfirmaExclusao, capture::msg::Confirmacao, true);
     });
-    show(result);
+    tell(result);
     if (!result.ok()) return;
     lbqua->setText(QStringLiteral("0"));
     documento->clear();

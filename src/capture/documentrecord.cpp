@@ -205,6 +205,16 @@ RecordResult DocumentRecord::Gravar(const DocumentFields& fields, const QString&
     if (applyCollecting(*m_document, errors) > 0 || applyCollecting(*m_processes, errors) > 0)
         return refused(QStringLiteral("Não foi possível gravar o documento:"), errors);
     editMode = EditMode::None;
+    // The new rows are read back as the database holds them, so later edits and deletions find them.
+    m_processes->refresh();
+    m_processes->fetchAll();
+    for (int row = 0; row < m_processes->recordCount(); ++row) {
+        m_processes->moveTo(row);
+        if (m_processes->asString(QStringLiteral("PROCESSO")).trimmed() == code &&
+            m_processes->asString(QStringLiteral("ID_GES")).trimmed() == currentUnit)
+            break;
+    }
+    openDocument(currentUnit, code, currentGroup);
     return {};
 }
 
