@@ -124,6 +124,10 @@ void TestTwain::managerListsTheDevices() {
     QCOMPARE(twain.SourceAt(0)->ProductName(), QStringLiteral("Noname frontend-tester"));
     QVERIFY(!twain.SourceAt(2));
     QVERIFY(!twain.SourceAt(-2));
+    twain.SetSourceManagerLoaded(false);
+    QCOMPARE(twain.SourceCount(), 0);
+    twain.SetSourceManagerLoaded(true);
+    QCOMPARE(twain.SourceCount(), 2);
 
     QPointer<TTwainSource> first = twain.SourceAt(0);
     QVERIFY(first->OpenSource());
@@ -135,7 +139,7 @@ void TestTwain::managerListsTheDevices() {
     QCOMPARE(twain.SourceCount(), 2); // listed afresh
     QVERIFY(twain.SourceAt(0) != first);
 
-    twain.UnloadDriver();
+    twain.SetLibraryLoaded(false);
     QVERIFY(!twain.LibraryLoaded());
     QVERIFY(!twain.SourceManagerLoaded());
     QCOMPARE(twain.SourceCount(), 0);
@@ -203,6 +207,9 @@ void TestTwain::pageFormats_data() {
     QTest::newRow("three-pass") << QStringList{"mode Color", "three-pass true",
                                                "test-picture \"Solid white\""}
                                 << int(QImage::Format_RGB888) << 3 << qRgb(255, 255, 255);
+    QTest::newRow("hand scanner") << QStringList{"mode Gray", "hand-scanner true",
+                                                 "test-picture \"Solid white\""}
+                                  << int(QImage::Format_Grayscale8) << 1 << qRgb(255, 255, 255);
     QTest::newRow("lines lost per row")
         << QStringList{"mode Gray", "ppl-loss 7"} << int(QImage::Format_Grayscale8) << 1 << qRgb(0, 0, 0);
 }
@@ -224,9 +231,15 @@ void TestTwain::pageFormats() {
     QCOMPARE(recorder.events.pages.size(), 1);
     const QImage page = recorder.events.pages.first();
     QCOMPARE(int(page.format()), format);
-    // 80 x 100 mm at 50 dpi; ppl-loss wastes pixels of each line, which the width leaves out.
-    QCOMPARE(page.height(), 196);
-    QCOMPARE(page.width(), settings.contains("ppl-loss 7") ? 150 : 157);
+    // 80 x 100 mm at 50 dpi; ppl-loss wastes pixels of each line, which the width leaves out. A hand
+    // scanner is 11 cm wide and tells its height only by ending.
+    if (settings.contains("hand-scanner true")) {
+        QCOMPARE(page.width(), 216);
+        QVERIFY(page.height() > 0);
+    } else {
+        QCOMPARE(page.height(), 196);
+        QCOMPARE(page.width(), settings.contains("ppl-loss 7") ? 150 : 157);
+    }
     QCOMPARE(page.pixel(0, 0), corner);
     QCOMPARE(page.pixel(page.width() - 1, page.height() - 1), corner);
 

@@ -161,6 +161,21 @@ void TTwain::UnloadDriver() {
     }
 }
 
+void TTwain::SetLibraryLoaded(bool loaded) {
+    if (loaded)
+        LoadDriver();
+    else
+        UnloadDriver();
+}
+
+void TTwain::SetSourceManagerLoaded(bool loaded) {
+    if (!m_loaded) return;
+    if (loaded)
+        OpenManager();
+    else
+        CloseManager();
+}
+
 bool TTwain::OpenManager() {
     if (!m_loaded) return false;
     m_managerOpen = true;

@@ -97,12 +97,16 @@ public:
     // CloseManager, then lets the library go.
     void UnloadDriver();
     bool LibraryLoaded() const { return m_loaded; }
+    // The property form: true runs LoadDriver, false UnloadDriver.
+    void SetLibraryLoaded(bool loaded);
 
     // Opens the manager (only while the library is loaded); the source list is read on first use.
     bool OpenManager();
     // Closes every open source and discards the source list; the next SourceCount lists afresh.
     void CloseManager();
     bool SourceManagerLoaded() const { return m_managerOpen; }
+    // The property form: true runs OpenManager, false CloseManager (only while the library is loaded).
+    void SetSourceManagerLoaded(bool loaded);
 
     // Number of listed sources; 0 while driver or manager is not loaded.
     int SourceCount();
