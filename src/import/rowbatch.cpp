@@ -10,8 +10,6 @@ namespace {
 // inside the 64 KB limit of a statement's text.
 constexpr int kBlockStatements = 200;
 constexpr qsizetype kBlockChars = 56000;
-// A row whose own text would not leave room in a block goes with parameters.
-constexpr qsizetype kLiteralRowChars = 40000;
 
 QList<ColumnDef> texts(std::initializer_list<ColumnDef> list) {
     return QList<ColumnDef>(list);
@@ -137,88 +135,114 @@ QString sqlLiteral(ColumnKind kind, const QVariant& value) {
 RowBatch::RowBatch(fb::Connection& db, const TableDef& table) : m_db(db), m_table(table) {}
 
 void RowBatch::append(const RowValues& row) {
-    Pending pending;
-    QStringList names, literals;
-    for (int i = 0; i < m_table.columns.size(); ++i) {
-        const QVariant& v = row.values().at(i);
-        if (v.isNull() || !v.isValid()) continue; // the column stays empty, as an insert without it leaves it
-        const ColumnDef& def = m_table.columns.at(i);
-        names << def.name;
-        pending.params << v;
-        literals << sqlLiteral(def.kind, v);
+    m_rows << row.values();
+}
+
+namespace {
+
+// How a value is declared as an input of the block, and the room it takes in the block's message.
+QString declaredType(const ColumnDef& c) {
+    switch (c.kind) {
+    case ColumnKind::Text:
+        return QStringLiteral("VARCHAR(%1)").arg(c.width);
+    case ColumnKind::Integer:
+        return QStringLiteral("INTEGER");
+    case ColumnKind::Numeric:
+        return QStringLiteral("NUMERIC(15,2)");
+    case ColumnKind::Date:
+        return QStringLiteral("DATE");
+    case ColumnKind::Blob:
+        return QStringLiteral("BLOB SUB_TYPE 0");
     }
-    pending.columns = names;
-    pending.literal = QStringLiteral("INSERT INTO ") + m_table.name + QStringLiteral(" (") +
-                      names.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") +
-                      literals.join(QLatin1Char(',')) + QLatin1Char(')');
-    if (pending.literal.size() > kLiteralRowChars)
-        pending.literal.clear();
-    else
-        pending.params.clear();
-    m_rows << pending;
+    return {};
 }
 
-int RowBatch::sendBlock(const QStringList& statements) {
-    if (statements.isEmpty()) return 0;
-    QString sql = QStringLiteral("EXECUTE BLOCK RETURNS (N INTEGER) AS BEGIN N = 0;\n");
-    for (const QString& st : statements)
-        sql += QStringLiteral("BEGIN ") + st + QStringLiteral("; N = N + 1; WHEN ANY DO BEGIN END END\n");
-    sql += QStringLiteral("SUSPEND; END");
-    const auto rows = m_db.select(sql);
-    return rows.isEmpty() ? 0 : rows.first().value(0).toInt();
+int messageBytes(const ColumnDef& c) {
+    const int indicator = 2;
+    switch (c.kind) {
+    case ColumnKind::Text:
+        return c.width + 2 + indicator + 2; // length word and alignment
+    case ColumnKind::Integer:
+    case ColumnKind::Date:
+        return 4 + indicator + 2;
+    case ColumnKind::Numeric:
+    case ColumnKind::Blob:
+        return 8 + indicator + 6;
+    }
+    return 16;
 }
 
-bool RowBatch::sendWithParameters(const Pending& row) {
-    // Only the long texts travel as parameters; the rest are written out (an empty text cannot be bound).
-    QStringList values;
-    QVariantList params;
-    for (qsizetype i = 0; i < row.columns.size(); ++i) {
-        const QVariant& v = row.params.at(i);
-        const ColumnKind kind = m_table.columns.at(m_table.indexOf(row.columns.at(i))).kind;
-        const bool longText =
-            (kind == ColumnKind::Text || kind == ColumnKind::Blob) && v.toString().size() > 1000;
-        if (longText) {
-            values << QStringLiteral("?");
-            params << v;
-        } else {
-            values << sqlLiteral(kind, v);
+} // namespace
+
+int RowBatch::blockRows() const {
+    // Bounded by the tables a request may name, the length of a statement's text and of its message.
+    constexpr int kLimit = 60000;
+    int text = 0, bytes = 0;
+    for (const ColumnDef& c : m_table.columns) {
+        text +=
+            int(c.name.size()) + 1 + 30 + int(declaredType(c).size()); // "a9999 TYPE = ?, " and ": a9999,"
+        bytes += messageBytes(c);
+    }
+    text += int(m_table.name.size()) + 80;
+    return qMax(1, qMin(kBlockStatements, qMin(kLimit / text, kLimit / bytes)));
+}
+
+QString RowBatch::blockText(int rows) const {
+    const int columns = int(m_table.columns.size());
+    QStringList names;
+    for (const ColumnDef& c : m_table.columns)
+        names << c.name;
+    const QString insert = QStringLiteral("BEGIN INSERT INTO ") + m_table.name + QStringLiteral(" (") +
+                           names.join(QLatin1Char(',')) + QStringLiteral(") VALUES (");
+    QStringList inputs;
+    QString body;
+    for (int r = 0; r < rows; ++r) {
+        QStringList values;
+        for (int c = 0; c < columns; ++c) {
+            const QString name = QStringLiteral("a%1").arg(r * columns + c);
+            inputs << name + QLatin1Char(' ') + declaredType(m_table.columns.at(c)) + QStringLiteral(" = ?");
+            // ": name" with a blank: the variable of the block, not a parameter of the statement.
+            values << QStringLiteral(": ") + name;
         }
+        // Each row on its own: a row the database refuses is undone and skipped, the others stay.
+        body += insert + values.join(QLatin1Char(',')) +
+                QStringLiteral("); N = N + 1; WHEN ANY DO BEGIN END END\n");
     }
-    const QString sql = QStringLiteral("INSERT INTO ") + m_table.name + QStringLiteral(" (") +
-                        row.columns.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") +
-                        values.join(QLatin1Char(',')) + QLatin1Char(')');
-    try {
-        m_db.execute(sql, params);
-        return true;
-    } catch (const fb::Error&) {
-        return false; // a refused row is dropped, as the guarded rows of a block are
-    }
+    return QStringLiteral("EXECUTE BLOCK (") + inputs.join(QStringLiteral(", ")) +
+           QStringLiteral(") RETURNS (N INTEGER) AS BEGIN N = 0;\n") + body + QStringLiteral("SUSPEND; END");
 }
 
 ApplyResult RowBatch::apply(const std::function<void()>& tick) {
-    if (!m_db.isOpen()) m_db.open();
     ApplyResult result;
     result.appended = int(m_rows.size());
+    if (m_rows.isEmpty()) return result;
+    if (!m_db.isOpen()) m_db.open();
+    const int columns = int(m_table.columns.size());
+    const int perBlock = blockRows();
+    std::unique_ptr<fb::Statement> full; // prepared once, used for every whole block
     int stored = 0;
-    QStringList block;
-    qsizetype chars = 0;
-    auto flush = [&] {
-        stored += sendBlock(block);
-        block.clear();
-        chars = 0;
-        if (tick) tick();
-    };
-    for (const Pending& row : std::as_const(m_rows)) {
-        if (row.literal.isEmpty()) {
-            flush();
-            if (sendWithParameters(row)) ++stored;
-            continue;
+    for (qsizetype start = 0; start < m_rows.size(); start += perBlock) {
+        const int rows = int(qMin<qsizetype>(perBlock, m_rows.size() - start));
+        std::unique_ptr<fb::Statement> last;
+        fb::Statement* st;
+        if (rows == perBlock) {
+            if (!full) full = std::make_unique<fb::Statement>(m_db, blockText(perBlock));
+            st = full.get();
+        } else {
+            last = std::make_unique<fb::Statement>(m_db, blockText(rows));
+            st = last.get();
         }
-        if (block.size() >= kBlockStatements || chars + row.literal.size() > kBlockChars) flush();
-        block << row.literal;
-        chars += row.literal.size() + 60;
+        for (int r = 0; r < rows; ++r) {
+            const QVariantList& values = m_rows.at(start + r);
+            for (int c = 0; c < columns; ++c)
+                st->bind(r * columns + c, values.at(c));
+        }
+        st->execute();
+        QVariantList out;
+        while (st->fetch(out))
+            stored += out.value(0).toInt();
+        if (tick) tick();
     }
-    flush();
     m_rows.clear();
     result.refused = result.appended - stored;
     return result;

@@ -12,14 +12,14 @@
 
 // Rows appended while a file is read and sent to the database when it ends, each row on its own: a row the
 // database refuses (duplicate key, required column left empty) is dropped and the others are stored.
-// The rows travel in blocks of a few hundred inside one statement, each guarded on its own, so a month
-// of tens of thousands of rows does not cost one commit per row.
+// The rows travel as the inputs of one prepared block of guarded inserts, up to a hundred or two at a
+// time, so a month of tens of thousands of rows costs neither one commit nor one compilation per row.
 namespace importer {
 
 enum class ColumnKind {
     Text,    // QString, cut to the column's width
     Integer, // int; a null QVariant leaves the column empty
-    Numeric, // QString holding an SQL numeric literal (see text::value)
+    Numeric, // QString holding a plain decimal number (see text::value)
     Date,    // QDate
     Blob,    // QString
 };
@@ -76,18 +76,12 @@ public:
     void clear() { m_rows.clear(); }
 
 private:
-    struct Pending {
-        QString literal;     // "INSERT ... VALUES (...)" with every value written out; empty for a row too
-                             // long for a block, which goes on its own with its long texts as parameters
-        QStringList columns; // for that row
-        QVariantList params;
-    };
-    int sendBlock(const QStringList& statements);
-    bool sendWithParameters(const Pending& row);
+    int blockRows() const;             // rows per block for this table
+    QString blockText(int rows) const; // the block inserting `rows` rows given as its inputs
 
     fb::Connection& m_db;
     const TableDef& m_table;
-    QList<Pending> m_rows;
+    QList<QVariantList> m_rows;
 };
 
 // Statements (updates) that the loaders run in file order. They run in blocks; when a block fails, its

@@ -91,20 +91,32 @@ QDate dateFromField(const QString& field) {
 }
 
 QString value(const QString& field) {
-    static const QRegularExpression number(QStringLiteral(R"(^([+-]?)(\d*)(?:,(\d*))?(?:[eE]([+-]?\d+))?$)"));
+    static const QRegularExpression number(QStringLiteral("^([+-]?)(\\d*)(?:,(\\d*))?(?:[eE]([+-]?\\d+))?$"));
+    const QString shown = trim(field);
     const QString x = trim(QString(field).replace(QLatin1Char('.'), QLatin1Char(',')));
     const auto m = number.match(x);
     if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty()))
-        throw ConversionError{trim(field),
-                              QStringLiteral("'%1' não é um valor numérico válido").arg(trim(field))};
-    QString literal = m.captured(1) == QLatin1String("-") ? QStringLiteral("-") : QString();
-    literal += m.captured(2).isEmpty() ? QStringLiteral("0") : m.captured(2);
-    if (!m.captured(3).isEmpty()) literal += QLatin1Char('.') + m.captured(3);
-    if (!m.captured(4).isEmpty()) {
-        if (m.captured(3).isEmpty()) literal += QStringLiteral(".0");
-        literal += QLatin1Char('E') + m.captured(4);
+        throw ConversionError{shown, QStringLiteral("'%1' não é um valor numérico válido").arg(shown)};
+    // Plain decimal digits, the exponent applied by moving the point.
+    QString digits = m.captured(2) + m.captured(3);
+    qsizetype point = m.captured(2).size() + (m.captured(4).isEmpty() ? 0 : m.captured(4).toInt());
+    if (point < 0) {
+        digits.prepend(QString(-point, QLatin1Char('0')));
+        point = 0;
     }
-    return literal;
+    if (point > digits.size()) digits.append(QString(point - digits.size(), QLatin1Char('0')));
+    QString integer = digits.left(point);
+    const QString fraction = digits.mid(point);
+    while (integer.size() > 1 && integer.startsWith(QLatin1Char('0')))
+        integer.remove(0, 1);
+    if (integer.isEmpty()) integer = QStringLiteral("0");
+    // The amount columns hold 15 digits, 2 of them decimals.
+    if (integer.size() > 13)
+        throw ConversionError{shown, QStringLiteral("'%1' está fora da faixa de valores aceita").arg(shown)};
+    QString out = m.captured(1) == QLatin1String("-") ? QStringLiteral("-") : QString();
+    out += integer;
+    if (!fraction.isEmpty()) out += QLatin1Char('.') + fraction;
+    return out;
 }
 
 int readInteger(const QString& field) {

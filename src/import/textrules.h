@@ -37,7 +37,8 @@ QDate readDate(const QString& dmy, const QString& shownText);
 // DATE(x): the trimmed field written AAAAMMDD.
 QDate dateFromField(const QString& field);
 // VAL(x): "." becomes ",", the result is trimmed and read as a decimal number with "," as separator.
-// Returns the number as an SQL numeric literal ("1234.56", "-5", "1.5E3"). Throws ConversionError.
+// Returns the number as plain decimal text ("1234.56", "-5", "1500"); more than 13 integer digits do not
+// fit the amount columns. Throws ConversionError.
 QString value(const QString& field);
 // A whole number (blanks around allowed). Throws ConversionError.
 int readInteger(const QString& field);

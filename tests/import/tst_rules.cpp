@@ -108,24 +108,22 @@ private slots:
     void values_data() {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("literal"); // empty: conversion error
-        QTest::newRow("point as decimal separator") << "1234.56"
-                                                    << "1234.56";
-        QTest::newRow("integer") << " 250 "
-                                 << "250";
-        QTest::newRow("comma") << "10,5"
-                               << "10.5";
-        QTest::newRow("negative") << "-3.10"
-                                  << "-3.10";
-        QTest::newRow("leading separator") << ".5"
-                                           << "0.5";
-        QTest::newRow("exponent") << "1.5E3"
-                                  << "1.5E3";
-        QTest::newRow("two separators") << "1.234.56"
-                                        << "";
-        QTest::newRow("empty") << ""
-                               << "";
-        QTest::newRow("letters") << "12a"
-                                 << "";
+        auto row = [](const char* name, const char* field, const char* literal) {
+            QTest::newRow(name) << QString::fromUtf8(field) << QString::fromUtf8(literal);
+        };
+        row("point as decimal separator", "1234.56", "1234.56");
+        row("integer", " 250 ", "250");
+        row("comma", "10,5", "10.5");
+        row("negative", "-3.10", "-3.10");
+        row("leading separator", ".5", "0.5");
+        row("exponent", "1.5E3", "1500");
+        row("negative exponent", "12E-3", "0.012");
+        row("leading zeros", "000042.10", "42.10");
+        row("thirteen integer digits", "9999999999999.99", "9999999999999.99");
+        row("beyond the column", "10000000000000", "");
+        row("two separators", "1.234.56", "");
+        row("empty", "", "");
+        row("letters", "12a", "");
     }
 
     void values() {
