@@ -19,13 +19,15 @@
 #include <QDateEdit>
 #include <QFrame>
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStringListModel>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -70,11 +72,12 @@ TF_CadAce::TF_CadAce(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     });
     connect(dbGridProcessos, &QTableWidget::cellClicked, this,
             [this] { guarded([this] { copyGridRow(); }); });
-    connect(m1, &QListWidget::currentRowChanged, this, [this](int row) {
-        lbqua->setText(QString::number(row + 1));
-        if (!m_fillingList) guarded([this] { m1Click(); });
-    });
-    connect(m1, &QListWidget::itemClicked, this, [this] { guarded([this] { m1Click(); }); });
+    connect(m1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                lbqua->setText(QString::number(current.isValid() ? current.row() + 1 : 0));
+                if (!m_fillingList) guarded([this] { m1Click(); });
+            });
+    connect(m1, &QListView::clicked, this, [this] { guarded([this] { m1Click(); }); });
     connect(documento, &PagePreview::clicked, this, [this] { guarded([this] { documentoClick(); }); });
     connect(btGesE, &QToolButton::clicked, this, [this] { guarded([this] { btGesEClick(); }); });
     const QList<QPair<QPushButton*, void (TF_CadAce::*)()>> buttons{

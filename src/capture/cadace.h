@@ -21,7 +21,8 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QListView;
+class QStringListModel;
 class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
@@ -84,6 +85,11 @@ public:
     void TwainTwainAcquire(const QImage& page);
     int pageBase() const { return m_pageBase; }
 
+    // The page list's entries, and its selected entry counted from 0 (-1 for none).
+    QStringList pageEntries() const;
+    int selectedPage() const;
+    void selectPage(int row);
+
     // Header band
     QLabel* lbModulo = nullptr;
     QLabel* lbDigitalizacao = nullptr;
@@ -115,7 +121,8 @@ public:
     QLineEdit* db_ELEMENTO = nullptr;
     // "Arquivos"
     QGroupBox* PanelArquivos = nullptr;
-    QListWidget* m1 = nullptr;
+    QListView* m1 = nullptr; // over m1Items: a list of 2,000 names fills at once
+    QStringListModel* m1Items = nullptr;
     QLabel* lbqua = nullptr;
     // "Visualização do Arquivo"
     PagePreviewPanel* PanelImagem = nullptr;
@@ -186,7 +193,6 @@ private:
     void showRecord();
     capture::DocumentFields collectFields() const;
     void afterSave();
-    QStringList pages() const;
     QString folder() const;
     bool importPicture(const QString& nativeFile);
     // Runs a handler; an error escaping it goes to the standard error box.

@@ -12,12 +12,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QStringListModel>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -205,7 +206,11 @@ void TF_CadAce::buildUi() {
     // "Arquivos" and "Visualização do Arquivo"
     PanelArquivos = named(new QGroupBox(QStringLiteral("Arquivos"), this), "PanelArquivos");
     auto* files = new QVBoxLayout(PanelArquivos);
-    m1 = named(new QListWidget(PanelArquivos), "m1");
+    m1 = named(new QListView(PanelArquivos), "m1");
+    m1Items = new QStringListModel(m1);
+    m1->setModel(m1Items);
+    m1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m1->setSelectionMode(QAbstractItemView::SingleSelection);
     m1->setToolTip(QStringLiteral("Para scanear substituindo, Clique aqui no arquivo e tecle enter!"));
     m1->setUniformItemSizes(true);
     files->addWidget(m1, 1);

@@ -13,10 +13,11 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStringListModel>
 #include <QTableWidget>
 
 namespace {
@@ -56,11 +57,17 @@ QString TF_CadAce::folder() const {
     return caminhoE->text().trimmed();
 }
 
-QStringList TF_CadAce::pages() const {
-    QStringList list;
-    for (int i = 0; i < m1->count(); ++i)
-        list.append(m1->item(i)->text());
-    return list;
+QStringList TF_CadAce::pageEntries() const {
+    return m1Items->stringList();
+}
+
+int TF_CadAce::selectedPage() const {
+    const QModelIndex current = m1->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void TF_CadAce::selectPage(int row) {
+    m1->setCurrentIndex(m1Items->index(row));
 }
 
 QString TF_CadAce::documentPath() {
@@ -97,17 +104,15 @@ void TF_CadAce::RefreshPages() {
 
     setUpdatesEnabled(false);
     m_fillingList = true;
-    m1->clear();
-    if (list.isEmpty()) {
+    m1Items->setStringList(list);
+    if (list.isEmpty())
         documento->clear();
-    } else {
-        m1->addItems(list);
-        m1->setCurrentRow(int(list.size()) - 1);
-    }
+    else
+        selectPage(int(list.size()) - 1);
     m_fillingList = false;
     if (!list.isEmpty()) documento->showPage(capture::PageFilePath(path, list.last()));
-    lbqua->setText(QString::number(m1->currentRow() + 1));
-    const bool selected = m1->currentRow() >= 0;
+    lbqua->setText(QString::number(selectedPage() + 1));
+    const bool selected = selectedPage() >= 0;
     m1->setEnabled(selected);
     PanelImagem->setEnabled(selected);
     if (!selected) documento->clear();
@@ -116,29 +121,29 @@ void TF_CadAce::RefreshPages() {
 }
 
 void TF_CadAce::m1Click() {
-    if (m1->currentRow() < 0) {
+    if (selectedPage() < 0) {
         documento->clear();
         btnExcluir2->setEnabled(false);
         return;
     }
-    documento->showPage(capture::PageFilePath(folder(), m1->currentItem()->text()));
+    documento->showPage(capture::PageFilePath(folder(), pageEntries().at(selectedPage())));
     btnExcluir2->setEnabled(own(btnScanear));
 }
 
 void TF_CadAce::documentoClick() {
-    if (m1->currentRow() < 0) return;
-    TF_AmpliarImg::Ampliar(capture::PageFilePath(folder(), m1->currentItem()->text()), this);
+    if (selectedPage() < 0) return;
+    TF_AmpliarImg::Ampliar(capture::PageFilePath(folder(), pageEntries().at(selectedPage())), this);
 }
 
 void TF_CadAce::deleteSelectedPage() {
-    const int row = m1->currentRow();
+    const int row = selectedPage();
     if (row < 0) return;
     // No question and no lock test; a file that cannot be deleted stays listed, as it stays on disk.
-    if (!capture::DocumentRecord::DeletePage(folder(), m1->item(row)->text())) return;
+    if (!capture::DocumentRecord::DeletePage(folder(), pageEntries().at(row))) return;
     m_fillingList = true;
-    delete m1->takeItem(row);
+    m1Items->removeRows(row, 1);
     m_fillingList = false;
-    lbqua->setText(QString::number(m1->currentRow() + 1));
+    lbqua->setText(QString::number(selectedPage() + 1));
 }
 
 // ---- document fields -----------------------------------------------------------------------------------
@@ -243,7 +248,7 @@ void TF_CadAce::btnCancelarClick() {
 
 void TF_CadAce::btnExcluirClick() {
     const bool wasNew = m_record->isNew();
-    const capture::RecordResult result = m_record->Excluir(folder(), pages(), [] {
+    const capture::RecordResult result = m_record->Excluir(folder(), pageEntries(), [] {
         return Dialogs::instance().confirm(capture::msg::ConfirmaExclusao, capture::msg::Confirmacao, true);
     });
     if (result.status == capture::RecordStatus::Locked ||
@@ -262,7 +267,7 @@ void TF_CadAce::btnExcluirClick() {
     lbqua->setText(QStringLiteral("0"));
     documento->clear();
     m_fillingList = true;
-    m1->clear();
+    m1Items->setStringList({});
     m_fillingList = false;
     tell(result);
     showGridRows();
@@ -276,7 +281,7 @@ void TF_CadAce::btnExcluirClick() {
 }
 
 void TF_CadAce::btnExcluir2Click() {
-    const capture::RecordResult result = m_record->DeletarPaginas(folder(), pages(), [] {
+    const capture::RecordResult result = m_record->DeletarPaginas(folder(), pageEntries(), [] {
         return Dialogs::instance().confirm(capture::msg::ConfirmaExclusao, capture::msg::Confirmacao, true);
     });
     tell(result);
@@ -337,9 +342,9 @@ void TF_CadAce::btnScanearClick() {
     }
     btnFinalizar->setText(QStringLiteral("Voltar"));
     // New pages follow the highest page present.
-    const QStringList list = pages();
+    const QStringList list = pageEntries();
     StartScan(false, list.isEmpty() ? 0 : capture::nextPageNumber(list) - 1);
-    lbqua->setText(QString::number(m1->currentRow() + 1));
+    lbqua->setText(QString::number(selectedPage() + 1));
     btnCancelar->setEnabled(false);
     btnExcluir->setEnabled(false);
     btnGravar->setEnabled(false);
@@ -347,10 +352,10 @@ void TF_CadAce::btnScanearClick() {
 }
 
 void TF_CadAce::m1KeyPress() {
-    if (m1->currentRow() < 0) return;
+    if (selectedPage() < 0) return;
     btnFinalizar->setText(QStringLiteral("Voltar"));
     // The first new page replaces the one after the selected page.
-    const int selected = capture::pageNumberOf(m1->currentItem()->text());
+    const int selected = capture::pageNumberOf(pageEntries().at(selectedPage()));
     StartScan(true, qMax(selected, 0));
     btnCancelar->setEnabled(false);
     btnExcluir->setEnabled(false);

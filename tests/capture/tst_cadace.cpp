@@ -86,12 +86,7 @@ class TestCadAce : public QObject {
             list.append(s->dbGridProcessos->item(row, 2)->text());
         return list;
     }
-    QStringList listed() const {
-        QStringList list;
-        for (int i = 0; i < s->m1->count(); ++i)
-            list.append(s->m1->item(i)->text());
-        return list;
-    }
+    QStringList listed() const { return s->pageEntries(); }
     QString picture(const QString& name) {
         const QString file = w->ws.driveC() + QLatin1Char('/') + name;
         QImage image(120, 80, QImage::Format_RGB32);
@@ -533,7 +528,7 @@ private slots:
         CaptureWorkstation::writeJpeg(folder + QStringLiteral("\\copia P0000001.jpg"));
         reachGrid();
         QCOMPARE(listed(), (QStringList{"P0000001_0001.jpg", "P0000001_0004.jpg"}));
-        QCOMPARE(s->m1->currentRow(), 1);
+        QCOMPARE(s->selectedPage(), 1);
         QCOMPARE(s->lbqua->text(), QStringLiteral("2"));
         QVERIFY(s->btnExcluir2->isEnabled());
         QCOMPARE(s->documento->pagePath(), folder + QStringLiteral("\\P0000001_0004.jpg"));
@@ -549,7 +544,7 @@ private slots:
 
         // The other process has an empty folder.
         QTest::keyClick(s->dbGridProcessos, Qt::Key_Down);
-        QCOMPARE(s->m1->count(), 0);
+        QCOMPARE(listed().size(), 0);
         QCOMPARE(s->lbqua->text(), QStringLiteral("0"));
         QVERIFY(!s->btnExcluir2->isEnabled());
         QVERIFY(!s->documento->hasPicture());
@@ -568,7 +563,7 @@ private slots:
         QCOMPARE(listed().size(), 2);
         s->btnExcluir2->click();
         QCOMPARE(log(), QStringList(2, "confirm: Tem Certeza que Deseja Excluir esse Documento ?"));
-        QCOMPARE(s->m1->count(), 0);
+        QCOMPARE(listed().size(), 0);
         QCOMPARE(s->lbqua->text(), QStringLiteral("0"));
         QVERIFY(capture::listPages(folder).isEmpty());
         QCOMPARE(w->count(QStringLiteral("SELECT COUNT(*) FROM ACERVO WHERE PROCESSO = 'P0000001'")), 1);
@@ -587,7 +582,7 @@ private slots:
         QVERIFY2(log().first().startsWith(QStringLiteral("message: Código de processo inválido")),
                  qPrintable(log().first()));
         QCOMPARE(s->caminhoE->text(), QString());
-        QCOMPARE(s->m1->count(), 0);
+        QCOMPARE(listed().size(), 0);
         QVERIFY(!QFileInfo::exists(w->ws.driveC() + QStringLiteral("/ZELGED/FORA")));
         QVERIFY(!QFileInfo::exists(w->ws.driveC() + QStringLiteral("/ZELGED/P231/FORA")));
         QVERIFY(!platform::dirExists(w->root() + QStringLiteral("\\03\\5")));
@@ -657,17 +652,17 @@ private slots:
         QVERIFY(requests.first().showInterface);
         QCOMPARE(requests.first().folder, folder);
         QCOMPARE(requests.first().process, QStringLiteral("P0000001"));
-        QCOMPARE(s->m1->count(), 6);
-        QCOMPARE(s->m1->item(5)->text(), QStringLiteral("P0000001_0006.jpg"));
+        QCOMPARE(listed().size(), 6);
+        QCOMPARE(listed().at(5), QStringLiteral("P0000001_0006.jpg"));
         QCOMPARE(s->btnFinalizar->text(), QStringLiteral("Voltar"));
 
         // Enter on page 2: the pages after it are replaced.
-        s->m1->setCurrentRow(1);
+        s->selectPage(1);
         enter(s->m1);
         QCOMPARE(requests.size(), 2);
         QVERIFY(requests.last().rescan);
         QCOMPARE(requests.last().pageBase, 2);
-        QCOMPARE(s->m1->count(), 6);
+        QCOMPARE(listed().size(), 6);
         QCOMPARE(focused(), s->dbGridProcessos);
         QCOMPARE(QDir(platform::nativePath(folder)).entryList(QDir::Files).size(),
                  6); // no temporary file left
