@@ -82,7 +82,7 @@ void FileRun::execute(const QString& sql) {
 }
 
 void FileRun::apply(RowBatch& rows) {
-    const ApplyResult result = rows.apply([this] { ctx.pace(position); });
+    const ApplyResult result = rows.apply(tick());
     report.appended += result.appended;
     report.refused += result.refused;
 }

@@ -51,6 +51,10 @@ public:
     void lines(const std::function<void(const QString& line)>& each);
     int line() const { return position.line; }
 
+    // Keeps the window painting during long work inside a file (reading a table, sending rows).
+    std::function<void()> tick() {
+        return [this] { ctx.pace(position); };
+    }
     // A statement run at once (the deletions before a file's rows).
     void execute(const QString& sql);
     // Sends the rows appended for this file.

@@ -18,6 +18,10 @@ QString compositeKey(std::initializer_list<QString> parts) {
     return key;
 }
 
+void every(const Tick& tick, int row) {
+    if (tick && row % 500 == 0) tick();
+}
+
 } // namespace
 
 void ContainingIndex::add(const QString& text, bool isNull) {
@@ -54,7 +58,7 @@ int ContainingIndex::first(const QString& key, const std::function<bool(int)>& a
     return -1;
 }
 
-void UnitLookup::load(fb::Connection& db) {
+void UnitLookup::load(fb::Connection& db, const Tick&) {
     const auto rows =
         db.select(QStringLiteral("SELECT unidade,id_ges,exercicio FROM UNIDADE order by ID_GES,unidade"));
     for (const QVariantList& r : rows) {
@@ -75,7 +79,7 @@ QVariant UnitLookup::find(const QString& unidades, const QString& exercicio) con
     return id;
 }
 
-void CommitmentLookup::load(fb::Connection& db) {
+void CommitmentLookup::load(fb::Connection& db, const Tick& tick) {
     fb::Statement st(db,
                      QStringLiteral("Select empenho,dotacao,elemento,nome,documento,historico,refmes from "
                                     "EMPENHO order by empenho"));
@@ -93,6 +97,7 @@ void CommitmentLookup::load(fb::Connection& db) {
         m_numbers.add(c.empenho);
         m_months << r.at(6).toString();
         m_rows << c;
+        every(tick, int(m_rows.size()));
     }
 }
 
@@ -101,7 +106,8 @@ Commitment CommitmentLookup::find(const QString& empenho, const QString& ano) co
     return row < 0 ? Commitment{} : m_rows.at(row);
 }
 
-void PaymentMeansLookup::load(fb::Connection& db) {
+void PaymentMeansLookup::load(fb::Connection& db, const Tick& tick) {
+    int rows = 0;
     fb::Statement st(db,
                      QStringLiteral("Select processo,id_ges,banco,agencia,conta,cheque,valor from DETALHES "
                                     "order by id_che,id_ges,processo"));
@@ -113,6 +119,7 @@ void PaymentMeansLookup::load(fb::Connection& db) {
                              QStringLiteral(" Che:") + r.at(5).toString() + QStringLiteral(" Val ") +
                              FormatNumber(2, 2, QLatin1Char('D'), r.at(6).toDouble());
         m_lines[compositeKey({r.at(0).toString(), QString::number(r.at(1).toInt())})] << line;
+        every(tick, ++rows);
     }
 }
 
@@ -121,11 +128,14 @@ QStringList PaymentMeansLookup::lines(const QString& processo, const QVariant& i
     return m_lines.value(compositeKey({processo, QString::number(idGes.toInt())}));
 }
 
-void SupplierLookup::load(fb::Connection& db) {
-    const auto rows = db.select(QStringLiteral("SELECT documento, descricao FROM CREDOR order by id_cre"));
-    for (const QVariantList& r : rows) {
+void SupplierLookup::load(fb::Connection& db, const Tick& tick) {
+    fb::Statement st(db, QStringLiteral("SELECT documento, descricao FROM CREDOR order by id_cre"));
+    st.execute();
+    QVariantList r;
+    while (st.fetch(r)) {
         m_documents.add(r.at(0).toString(), r.at(0).isNull());
         m_names << r.at(1).toString();
+        every(tick, int(m_names.size()));
     }
 }
 
@@ -135,14 +145,17 @@ std::optional<QString> SupplierLookup::find(const QString& documento) const {
     return m_names.at(row);
 }
 
-void ProcessKeyLookup::load(fb::Connection& db) {
-    const auto rows =
-        db.select(QStringLiteral("SELECT processo, id_ges, empenho, unidade, subemp FROM PASTA "
-                                 "WHERE empenho IS NOT NULL AND unidade IS NOT NULL AND subemp IS NOT NULL"));
-    for (const QVariantList& r : rows) {
+void ProcessKeyLookup::load(fb::Connection& db, const Tick& tick) {
+    fb::Statement st(
+        db, QStringLiteral("SELECT processo, id_ges, empenho, unidade, subemp FROM PASTA "
+                           "WHERE empenho IS NOT NULL AND unidade IS NOT NULL AND subemp IS NOT NULL"));
+    st.execute();
+    QVariantList r;
+    for (int n = 1; st.fetch(r); ++n) {
         Key k{r.at(0).toString(), r.at(1).toInt(), r.at(2).toString(), r.at(3).toString(),
               r.at(4).toString()};
         m_keys[compositeKey({k.empenho, k.unidade, k.subemp})] << k;
+        every(tick, n);
     }
 }
 

@@ -16,6 +16,9 @@
 // answers are those the database would give record by record, without one query per record.
 namespace importer {
 
+// Called now and then while a table is read, so the window keeps painting.
+using Tick = std::function<void()>;
+
 // Texts searched the way CONTAINING searches: substring, ASCII letters compared without case.
 class ContainingIndex {
 public:
@@ -38,7 +41,7 @@ private:
 // order by ID_GES,unidade -- the ID_GES of the first row.
 class UnitLookup {
 public:
-    void load(fb::Connection& db);
+    void load(fb::Connection& db, const Tick& tick = {});
     // ID_GES, or a null QVariant when no unit matches.
     QVariant find(const QString& unidades, const QString& exercicio) const;
 
@@ -58,7 +61,7 @@ struct Commitment {
 // and refmes containing :ano order by empenho -- the first row.
 class CommitmentLookup {
 public:
-    void load(fb::Connection& db);
+    void load(fb::Connection& db, const Tick& tick = {});
     Commitment find(const QString& empenho, const QString& ano) const;
 
 private:
@@ -71,7 +74,7 @@ private:
 // Select * from DETALHES where processo=:processo and id_ges=:id_ges order by id_che,id_ges,processo
 class PaymentMeansLookup {
 public:
-    void load(fb::Connection& db);
+    void load(fb::Connection& db, const Tick& tick = {});
     // "Ban:... Age:... Cta:... Che:... Val 1.234,56" for each row of the process.
     QStringList lines(const QString& processo, const QVariant& idGes) const;
 
@@ -82,7 +85,7 @@ private:
 // Select * from CREDOR where documento CONTAINING :documento order by id_cre -- the first DESCRICAO.
 class SupplierLookup {
 public:
-    void load(fb::Connection& db);
+    void load(fb::Connection& db, const Tick& tick = {});
     std::optional<QString> find(const QString& documento) const;
 
 private:
@@ -99,7 +102,7 @@ public:
         int idGes;
         QString empenho, unidade, subemp; // as stored
     };
-    void load(fb::Connection& db);
+    void load(fb::Connection& db, const Tick& tick = {});
     QList<Key> find(const QString& empenho, const QString& unidade, const QString& subemp) const;
 
 private:

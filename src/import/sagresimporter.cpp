@@ -198,11 +198,11 @@ void SagresImporter::LoadPaymentItems(const QString& path) {
                      QStringLiteral(" and processo not like ") + QuotedStr(QStringLiteral("O%")) +
                      QStringLiteral(" and processo not like ") + QuotedStr(QStringLiteral("F%")));
         UnitLookup units;
-        units.load(ctx.connection());
+        units.load(ctx.connection(), file.tick());
         CommitmentLookup commitments;
-        commitments.load(ctx.connection());
+        commitments.load(ctx.connection(), file.tick());
         SupplierLookup suppliers;
-        suppliers.load(ctx.connection());
+        suppliers.load(ctx.connection(), file.tick());
         RowBatch rows(ctx.connection(), tables::pasta());
         const bool p001 = in.unitPrefix == QLatin1String("045001");
         file.lines([&](const QString& line) {
@@ -250,7 +250,7 @@ void SagresImporter::LoadPaymentDates(const QString& path) {
     ImportContext& ctx = m_ctx;
     FileRun::run(ctx, path, QStringLiteral("LoadPaymentDates"), QStringLiteral("NP_L "), [&](FileRun& file) {
         ProcessKeyLookup processes;
-        processes.load(ctx.connection());
+        processes.load(ctx.connection(), file.tick());
         StatementBatch updates(ctx.connection());
         file.lines([&](const QString& line) {
             QDate date;

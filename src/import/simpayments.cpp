@@ -58,7 +58,7 @@ void SimImporter::LoadPaymentMeans(const QString& path) {
         const auto last = ctx.connection().select(QStringLiteral("SELECT MAX(ID_CHE) FROM DETALHES"));
         int counter = last.isEmpty() ? 0 : last.first().value(0).toInt();
         UnitLookup units;
-        units.load(ctx.connection());
+        units.load(ctx.connection(), file.tick());
         RowBatch rows(ctx.connection(), tables::detalhes());
         SimRecord r;
         file.lines([&](const QString& line) {
@@ -95,11 +95,11 @@ void SimImporter::LoadPayments(const QString& path) {
                      QStringLiteral(" and processo not like ") + QuotedStr(QStringLiteral("O%")) +
                      QStringLiteral(" and processo not like ") + QuotedStr(QStringLiteral("F%")));
         UnitLookup units;
-        units.load(ctx.connection());
+        units.load(ctx.connection(), file.tick());
         CommitmentLookup commitments;
-        commitments.load(ctx.connection());
+        commitments.load(ctx.connection(), file.tick());
         PaymentMeansLookup means;
-        means.load(ctx.connection());
+        means.load(ctx.connection(), file.tick());
         RowBatch rows(ctx.connection(), tables::pasta());
         SimRecord r;
         file.lines([&](const QString& line) {
@@ -144,7 +144,7 @@ void SimImporter::LoadExtraPayments(const QString& path) {
     const RunInputs& in = ctx.in;
     FileRun::run(ctx, path, QStringLiteral("LoadExtraPayments"), QStringLiteral("XD_L"), [&](FileRun& file) {
         UnitLookup units;
-        units.load(ctx.connection());
+        units.load(ctx.connection(), file.tick());
         RowBatch rows(ctx.connection(), tables::pasta());
         SimRecord r;
         file.lines([&](const QString& line) {
@@ -175,7 +175,7 @@ void SimImporter::LoadBudgetReceipts(const QString& path) {
     FileRun::run(ctx, path, QStringLiteral("LoadBudgetReceipts"), QStringLiteral("TR_L"), [&](FileRun& file) {
         file.position.showFieldInSecond = true;
         UnitLookup units;
-        units.load(ctx.connection());
+        units.load(ctx.connection(), file.tick());
         RowBatch rows(ctx.connection(), tables::pasta());
         SimRecord r;
         file.lines([&](const QString& line) {
@@ -208,7 +208,7 @@ void SimImporter::LoadExtraReceipts(const QString& path) {
     FileRun::run(ctx, path, QStringLiteral("LoadExtraReceipts"), QStringLiteral("TX_L"), [&](FileRun& file) {
         file.position.showFieldInSecond = true;
         UnitLookup units;
-        units.load(ctx.connection());
+        units.load(ctx.connection(), file.tick());
         RowBatch rows(ctx.connection(), tables::pasta());
         SimRecord r;
         file.lines([&](const QString& line) {
