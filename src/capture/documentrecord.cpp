@@ -172,6 +172,10 @@ RecordResult DocumentRecord::Gravar(const DocumentFields& fields, const QString&
         if (applyCollecting(*m_document, errors) > 0 || applyCollecting(*m_processes, errors) > 0)
             return refused(QStringLiteral("Não foi possível gravar o documento:"), errors);
         editMode = EditMode::None;
+        // The saved document stays the current one (not the unit and process the month was opened on).
+        currentUnit = m_document->asString(QStringLiteral("ID_GES")).trimmed();
+        currentProcess = m_document->asString(QStringLiteral("PROCESSO")).trimmed();
+        currentGroup = DefaultGroup;
         return {};
     }
 

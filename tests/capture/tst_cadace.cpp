@@ -475,6 +475,34 @@ private slots:
                  QStringLiteral("FORNECEDOR A"));
     }
 
+    void savingAnEditKeepsTheDocumentCurrent() {
+        workstation();
+        importPayments();
+        open();
+        reachGrid(); // the month was opened on unit 7, "P00"
+        s->btnEditar->click();
+        s->db_CREDOR->setText(QStringLiteral("CORRIGIDO"));
+        enter(s->db_CREDOR);
+        enter(s->db_VALOR);
+        enter(s->db_DATDOC); // no code proposal while editing
+        QCOMPARE(s->db_TITULO->text(), QStringLiteral("P0000001"));
+        enter(s->db_TITULO);
+        enter(s->db_HISTORICO); // saves
+        QCOMPARE(log(), QStringList());
+        QCOMPARE(s->Gestora->text(), QStringLiteral("5"));
+        QCOMPARE(s->Processo->text(), QStringLiteral("P0000001"));
+        QCOMPARE(s->caminhoE->text(), folderOf(QStringLiteral("5"), QStringLiteral("P0000001")));
+        QCOMPARE(focused(), s->dbGridProcessos);
+        QCOMPARE(QDir(platform::nativePath(w->root() + QStringLiteral("\\03")))
+                     .entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+                 QStringList{"5"});
+        QCOMPARE(w->select(QStringLiteral("SELECT CREDOR FROM ACERVO WHERE PROCESSO = 'P0000001'"))
+                     .first()
+                     .first()
+                     .toString(),
+                 QStringLiteral("CORRIGIDO"));
+    }
+
     void lockedYearRefusesChanges() {
         workstation();
         importPayments();
