@@ -88,7 +88,7 @@ void FileRun::apply(RowBatch& rows) {
 }
 
 void FileRun::flush(StatementBatch& statements) {
-    statements.flush([this] { ctx.pace(position); });
+    statements.flush(tick());
 }
 
 void FileRun::message(const QString& text) {

@@ -306,6 +306,14 @@ private slots:
         // Numbers below 10000 are not removed by a reload of the month: the suppliers come again.
         SagresImporter(c, in, h).LoadSuppliers(in.path(QStringLiteral("164002012024Fornecedores.TXT")));
         QCOMPARE(c.select(QStringLiteral("SELECT ID_CRE FROM CREDOR ORDER BY ID_CRE")).size(), 2);
+
+        // Budget units are read in January only, even with no managing unit loaded.
+        c.execute(QStringLiteral("DELETE FROM GESTORA"));
+        writeLines(QStringLiteral("C:\\ZELGED\\SAGRES162\\164002022024UnidadeOrcamentaria.TXT"),
+                   {fixedLine(66, {{13, "05"}, {15, "01"}, {17, "Unidade"}})});
+        const RunInputs february = RunInputs::make(QStringLiteral("02/2024"), s, in.folder);
+        RunSagresImport(c, february, importList(february.folder, sagresFileMask("02", "2024")), h);
+        QCOMPARE(c.select(QStringLiteral("SELECT COUNT(*) FROM GESTORA")).first().first().toInt(), 0);
     }
 };
 
