@@ -1,5 +1,6 @@
 #include "capture/ampliarimg.h"
 #include "capture/cadace.h"
+#include "capture/cadacehelpers.h"
 #include "capture/documentstorage.h"
 #include "capture/imageview.h"
 #include "capture/pagepreview.h"
@@ -16,15 +17,10 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QStringListModel>
 #include <QTableWidget>
 
 namespace {
-
-bool own(const QWidget* widget) {
-    return !widget->testAttribute(Qt::WA_ForceDisabled);
-}
 
 // "###,###,###,##0.00" under the Brazilian settings the program runs with.
 QString currencyText(double value) {
@@ -50,6 +46,8 @@ bool parseAmount(const QString& text, double* value) {
 const QString DriverMissing = QStringLiteral("Drivers não encontrados, ou impressora não instalada !");
 
 } // namespace
+
+using cadace::own;
 
 // ---- path line and page list ---------------------------------------------------------------------------
 
