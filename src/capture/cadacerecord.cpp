@@ -103,10 +103,7 @@ void TF_CadAce::RefreshPages() {
     setUpdatesEnabled(false);
     m_fillingList = true;
     m1Items->setStringList(list);
-    if (list.isEmpty())
-        documento->clear();
-    else
-        selectPage(int(list.size()) - 1);
+    if (!list.isEmpty()) selectPage(int(list.size()) - 1);
     m_fillingList = false;
     if (!list.isEmpty()) documento->showPage(capture::PageFilePath(path, list.last()));
     lbqua->setText(QString::number(selectedPage() + 1));
@@ -269,13 +266,15 @@ void TF_CadAce::btnExcluirClick() {
     m_fillingList = false;
     tell(result);
     showGridRows();
+    // The row now current in the grid becomes the document shown.
     data::ClientDataSet& processes = m_dados->cdsPasta;
-    const QString process =
-        processes.recNo() >= 0 ? processes.asString(QStringLiteral("PROCESSO")).trimmed() : QString();
-    if (Processo->text() == process)
-        RefreshPages();
+    const QString before = caminhoE->text();
+    if (processes.recNo() >= 0)
+        setUnitAndProcess(processes.asString(QStringLiteral("ID_GES")),
+                          processes.asString(QStringLiteral("PROCESSO")).trimmed());
     else
-        Processo->setText(process);
+        setUnitAndProcess(Gestora->text(), QString());
+    if (caminhoE->text() == before) RefreshPages();
 }
 
 void TF_CadAce::btnExcluir2Click() {

@@ -267,8 +267,10 @@ private slots:
         QCOMPARE(w->count(QStringLiteral("SELECT COUNT(*) FROM ACERVO WHERE PROCESSO = 'P0320001'")), 0);
         QCOMPARE(w->count(QStringLiteral("SELECT COUNT(*) FROM PASTA WHERE PROCESSO = 'P0320001'")), 0);
         QCOMPARE(gridProcesses(), (QStringList{"P0000001", "P0000002"}));
-        QVERIFY(s->Processo->text() != QStringLiteral("P0320001"));
-        QVERIFY(s->caminhoE->text() != folder);
+        // The grid's row now current (the new process, without a date, was listed first) is shown.
+        QCOMPARE(s->Processo->text(), QStringLiteral("P0000001"));
+        QCOMPARE(s->caminhoE->text(), folderOf(QStringLiteral("5"), QStringLiteral("P0000001")));
+        QCOMPARE(s->db_CREDOR->text(), QStringLiteral("FORNECEDOR A"));
     }
 
     void monthEntry_data() {
