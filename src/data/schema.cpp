@@ -47,6 +47,8 @@ void createDocumentDatabase(const QString& database, const QString& year, const 
     create(database, Schema::Document, connection);
     connection.execute(QStringLiteral("INSERT INTO EMPRESA (ID_EMP, NOME, VER, VERSAO) VALUES (1, ?, 'Vs.A05', 'Vs.A26')"),
                        {entityName.isEmpty() ? QVariant() : QVariant(entityName)});
+    // The creditor every captured document names until the register holds the real one.
+    connection.execute(QStringLiteral("INSERT INTO CREDOR (ID_CRE, DESCRICAO) VALUES (1, 'GERAL')"));
     const QList<QPair<int, QString>> subFolders = {{0, QStringLiteral("TODAS")},
                                                    {1, QStringLiteral("PAGAMENTOS")},
                                                    {2, QStringLiteral("RECEITAS")},

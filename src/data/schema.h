@@ -13,7 +13,8 @@ QString schemaScript(Schema schema);
 void createBaseDatabase(const QString& database);
 
 // Creates a year's document database at the current schema with its starting rows: the version stamps,
-// the default sub-folders, one EMPRESA row and the EXERCICIO rows of the year and its twelve months.
+// the default sub-folders, the creditor 1 "GERAL" that captured documents name, one EMPRESA row and the
+// EXERCICIO rows of the year and its twelve months.
 // Refuses an existing file.
 void createDocumentDatabase(const QString& database, const QString& year, const QString& entityName = {});
 

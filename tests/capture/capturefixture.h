@@ -28,7 +28,7 @@ public:
         ws.createBase(entity, year);
         ws.createDocument(entity, year);
         // The creditor every document names (ACERVO.ID_CRE = 1), as the entity's databases hold it.
-        exec(QStringLiteral("INSERT INTO CREDOR (ID_CRE, DESCRICAO) VALUES (1, 'DIVERSOS')"));
+        exec(QStringLiteral("UPDATE OR INSERT INTO CREDOR (ID_CRE, DESCRICAO) VALUES (1, 'DIVERSOS') MATCHING (ID_CRE)"));
         dados = std::make_unique<TDados>();
         data::EntityRead(*dados);
         dados->SQLConexao.open();

@@ -39,7 +39,7 @@ private slots:
         dados->SQLConexao.open();
         copyFixtures(QStringLiteral("sagres_p001"), QStringLiteral("C:\\ZELGED\\SAGRES"));
 
-        exec(QStringLiteral("INSERT INTO CREDOR (ID_CRE, DESCRICAO) VALUES (1, 'GERAL')"));
+        exec(QStringLiteral("UPDATE OR INSERT INTO CREDOR (ID_CRE, DESCRICAO) VALUES (1, 'GERAL') MATCHING (ID_CRE)"));
         exec(QStringLiteral(
             "INSERT INTO CREDOR (ID_CRE, DESCRICAO, REFMES) VALUES (10005, 'CARGA ANTERIOR', '01/2024')"));
         exec(QStringLiteral(

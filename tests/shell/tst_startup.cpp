@@ -45,6 +45,9 @@ class TestStartup : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestWorkstation> ws;
+    // The single-instance lock lives in the runtime folder: a private one keeps other programs running on
+    // this machine out of these tests.
+    QTemporaryDir runtime;
 
     static QProcess* startProgram(const QString& lang) {
         auto* p = new QProcess;
@@ -68,6 +71,7 @@ class TestStartup : public QObject {
     }
 
 private slots:
+    void initTestCase() { qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path())); }
     void init() { ws = std::make_unique<TestWorkstation>(); }
     void cleanup() { ws.reset(); }
 
