@@ -1,10 +1,13 @@
 #include "capture/cadace.h"
+#include "import/tfimporta.h"
 #include "shell/mainwindow.h"
 #include "shell/startup.h"
 
 // The screens each toolbar button and menu item opens, by key (see TF_menu::openScreen).
 static void registerScreens(TF_menu& menu) {
     menu.registerScreen("cadace", [](QWidget* p) { return new TF_CadAce(p); });
+    // TFimporta_sagres for the entities that report through SAGRES, TFimporta_sim for the others.
+    menu.registerScreen("importacao", [](QWidget* p) { return createImportScreen(p); });
 }
 
 int main(int argc, char** argv) { return RunProgram(argc, argv, registerScreens); }

@@ -2,6 +2,7 @@
 
 #include "zelged-admin/databasesconf.h"
 #include "zelged-admin/democommand.h"
+#include "zelged-admin/importcommand.h"
 #include "zelged-admin/initcommand.h"
 
 #include <QMap>
@@ -121,6 +122,29 @@ int runDemoCommand(const QStringList& arguments, const Console& console) {
     return int(runDemo(options, console));
 }
 
+int runImportCommand(const QStringList& arguments, const Console& console) {
+    const ParsedOptions parsed = parseOptions(arguments, {{QStringLiteral("month"), true},
+                                                          {QStringLiteral("folder"), true},
+                                                          {QStringLiteral("password"), true},
+                                                          {QStringLiteral("erase-password"), true}});
+    if (parsed.help) {
+        console.info(helpText());
+        return int(ExitCode::Ok);
+    }
+    QStringList faults = parsed.faults;
+    if (!parsed.values.contains(QStringLiteral("month"))) faults << QStringLiteral("Falta a opção --month.");
+    if (!parsed.values.contains(QStringLiteral("folder"))) faults << QStringLiteral("Falta a opção --folder.");
+    if (!faults.isEmpty()) return refuse(faults, console);
+    ImportOptions options;
+    options.month = parsed.values.value(QStringLiteral("month"));
+    options.folder = parsed.values.value(QStringLiteral("folder"));
+    if (parsed.values.contains(QStringLiteral("password")))
+        options.password = parsed.values.value(QStringLiteral("password"));
+    if (parsed.values.contains(QStringLiteral("erase-password")))
+        options.erasePassword = parsed.values.value(QStringLiteral("erase-password"));
+    return int(runImport(options, console));
+}
+
 } // namespace
 
 QString helpText() {
@@ -129,6 +153,7 @@ QString helpText() {
   zelged-admin init --entity CÓDIGO --name NOME --year ANO [--server HOST]
                     [--server-alias | --databases-conf ARQUIVO]
   zelged-admin demo [--if-missing]
+  zelged-admin import --month MM/AAAA --folder PASTA [--password TEXTO] [--erase-password TEXTO]
   zelged-admin --help
 
 Prepara esta estação do ZELGED. Os caminhos seguem a forma do Windows; o drive C: é a pasta indicada
@@ -154,14 +179,27 @@ init  Prepara uma entidade e um exercício:
   --databases-conf ARQ   o mesmo que --server-alias, no databases.conf indicado
 
 demo  Cria uma estação de demonstração: entidade P999, "PREFEITURA MUNICIPAL DE DEMONSTRAÇÃO",
-      exercício atual. Recusa uma base que já atende outras entidades.
+      exercício atual. Recusa uma base que já atende outras entidades. Deixa em C:\ZELGED\SIM os
+      arquivos SIM de exemplo de janeiro do exercício, prontos para importar (arquivos já existentes
+      são mantidos).
   --if-missing           não faz nada quando a estação já tem a base C:\zelGed\base\base.gdb
+
+import  Importa um mês de arquivos do Tribunal de Contas na entidade e no exercício abertos nesta
+      estação, como a tela "Importação" -> "Arquivos do Tribunal de Contas": arquivos SIM, ou SAGRES
+      para as entidades que os usam, com as mesmas verificações, perguntas e mensagens. Serve a
+      administradores e a tarefas agendadas.
+  --month MM/AAAA        mês de referência (ex.: 03/2024)
+  --folder PASTA         pasta dos arquivos: pasta do Linux ou caminho na forma do Windows
+                         (ex.: C:\ZELGED\SIM)
+  --password TEXTO       resposta a "Informe sua senha:", pedida quando o mês já foi importado
+  --erase-password TEXTO resposta a "Apagar os dados:", pedida em janeiro a algumas entidades
+      Uma pergunta sem resposta conta como resposta errada.
 
 Os bancos são criados com o Firebird embutido (usuário SYSDBA).
 
 Códigos de saída:
   0  concluído, inclusive quando tudo já existia (as mensagens dizem o que foi criado e o que foi mantido)
-  1  comando ou valores inválidos: nada foi feito
+  1  comando ou valores inválidos, ou importação recusada: nada foi feito
   2  erro durante o trabalho (banco de dados, arquivo): a mensagem diz qual; o que já estava pronto fica)");
 }
 
@@ -178,7 +216,8 @@ int runCommandLine(const QStringList& arguments, const Console& console) {
     }
     if (command == QLatin1String("init")) return runInitCommand(rest, console);
     if (command == QLatin1String("demo")) return runDemoCommand(rest, console);
-    return refuse({QStringLiteral("Comando desconhecido: \"%1\". Os comandos são init e demo.").arg(command)},
+    if (command == QLatin1String("import")) return runImportCommand(rest, console);
+    return refuse({QStringLiteral("Comando desconhecido: \"%1\". Os comandos são init, demo e import.").arg(command)},
                   console);
 }
 

@@ -4,6 +4,7 @@
 #include "data/location.h"
 #include "platform/winpath.h"
 #include "zelged-admin/initcommand.h"
+#include "zelged-admin/simsamples.h"
 
 #include <QDate>
 #include <QStringList>
@@ -11,6 +12,9 @@
 namespace admin {
 
 namespace {
+
+// Where the demonstration leaves its sample SIM month: the SIM import screen's default folder.
+const QString kDemoSimFolder = QStringLiteral("C:\\ZELGED\\SIM");
 
 QStringList otherEntities() {
     fb::Connection base;
@@ -53,7 +57,20 @@ ExitCode runDemo(const DemoOptions& options, const Console& console) {
     init.name = kDemoName;
     init.year = options.year.isEmpty() ? QString::number(QDate::currentDate().year()) : options.year;
     const InitReport report = runInit(init, console);
-    // Further demonstration material (sample import files) is prepared here, once the databases exist.
+    if (report.code != ExitCode::Ok) return report.code;
+    // A month of SIM files to import at once: January, the month the import screen opens on.
+    try {
+        SimSampleMonth month;
+        month.year = init.year;
+        const QStringList written = writeSimSamples(kDemoSimFolder, month);
+        for (const QString& name : written)
+            console.info(QStringLiteral("Arquivo de exemplo criado: %1\\%2").arg(kDemoSimFolder, name));
+        if (written.isEmpty())
+            console.info(QStringLiteral("Os arquivos de exemplo já estão em %1.").arg(kDemoSimFolder));
+    } catch (const Failure& e) {
+        console.error(e.message());
+        return ExitCode::Failed;
+    }
     return report.code;
 }
 
