@@ -5,11 +5,13 @@
 #include "capture/pagepreview.h"
 #include "capture/processcodes.h"
 #include "data/dados.h"
+#include "platform/scanner/scansession.h"
 #include "platform/workstation.h"
 #include "shell/dialogs.h"
 #include "shell/helpers.h"
 #include "shell/menuhelpers.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -19,6 +21,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -69,8 +72,18 @@ TF_CadAce::TF_CadAce(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
         connect(button, &QPushButton::clicked, this,
                 [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
 
-    // The scanning layer's part of the creation (loading the driver, "Sem Conexao com Scanner") belongs to
-    // the scanHandler the program connects.
+    // The scanner: what it tells the operator goes through the Dialogs service; every page it writes is
+    // shown, and the page list is read again when the acquisition ends.
+    m_scan = new ScanSession(this);
+    m_scan->setDialogParent(this);
+    connect(m_scan, &ScanSession::message, this,
+            [](scanner::ScanStatus, const QString& text) { Dialogs::instance().message(text); });
+    connect(m_scan, &ScanSession::pageAcquired, this,
+            [this](const QImage&, const QString& pageFile) { guarded([&] { showScannedPage(pageFile); }); });
+    connect(m_scan, &ScanSession::acquisitionFinished, this, [this] { guarded([this] { scanFinished(); }); });
+    connect(AtivarInterface, &QAction::toggled, m_scan, &ScanSession::setShowInterface);
+    // "Sem Conexao com Scanner" when no source is listed; the screen opens in any case.
+    m_scan->FormCreate();
     ResolveDocumentRoot();
     refmes->setText(QStringLiteral("01/") + m_dados->session.exercicio.trimmed());
 }
@@ -113,6 +126,12 @@ void TF_CadAce::hideEvent(QHideEvent* event) {
 }
 
 void TF_CadAce::done(int result) {
+    // A scan still running ends with the screen: the pages already written stay, and nothing more comes
+    // back to a screen that is going away.
+    {
+        const QSignalBlocker quiet(m_scan);
+        m_scan->twain().UnloadDriver();
+    }
     // Every dataset of the screen closes with it.
     m_record->document().close();
     m_dados->cdsPasta.close();

@@ -5,7 +5,6 @@
 
 #include <QDate>
 #include <QDialog>
-#include <QImage>
 #include <QList>
 #include <QPointer>
 
@@ -27,16 +26,8 @@ class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
 class QToolButton;
+class ScanSession;
 class TDados;
-
-// What a scan started on the capture screen asks of the scanning layer.
-struct ScanRequest {
-    bool rescan = false;        // Enter in the page list: pages replace those after the selected one
-    int pageBase = 0;           // the first page delivered is numbered pageBase + 1
-    bool showInterface = false; // "Ativar Interface ao Escanear"
-    QString folder;             // the document folder (the path line)
-    QString process;            // the process code naming the pages
-};
 
 // The capture screen: the operator works down from the reference month and the sub-folder to the managing
 // unit and the process, then records the document and its pages. Each step unlocks the next group of
@@ -57,10 +48,9 @@ public:
     // Today's date for the month checks and new documents; tests fix it.
     std::function<QDate()> today = [] { return QDate::currentDate(); };
 
-    // The scanning layer plugs in here. It opens the source, starts the acquisition and hands every page it
-    // delivers to TwainTwainAcquire(); the screen refreshes its page list afterwards. Unset, a scan reports
-    // that no scanner driver is installed.
-    std::function<void(TF_CadAce& screen, const ScanRequest& request)> scanHandler;
+    // The scanner the screen drives: started at creation, F9 and Enter in the page list go through it, and
+    // its pages, messages and ends come back to the screen. It writes the page files itself.
+    ScanSession& scanSession() { return *m_scan; }
 
     // Operations named as the screen's handlers.
     void ResolveDocumentRoot();
@@ -77,13 +67,6 @@ public:
     void btGesEClick();
     // Enter in the page list: a rescan from the selected page.
     void m1KeyPress();
-    // The one place both scan paths reach the scanning layer.
-    void StartScan(bool rescan, int pageBase);
-    // Resets the count of pages delivered by the acquisition that starts.
-    void StartAcquisition();
-    // One page delivered by the scanner: written as the next page of the current document.
-    void TwainTwainAcquire(const QImage& page);
-    int pageBase() const { return m_pageBase; }
 
     // The page list's entries, and its selected entry counted from 0 (-1 for none).
     QStringList pageEntries() const;
@@ -180,6 +163,13 @@ private:
     void m1Click();
     void documentoClick();
     void deleteSelectedPage();
+    // What the scanner reports back: a page for the preview, the end of an acquisition.
+    void showScannedPage(const QString& pageFile);
+    void scanFinished();
+    // After a scan started: "Cancelar", "&Excluir" and "Gravar" off, the counter and the page list anew.
+    void afterScanStarted();
+    // The page list, counter and preview of the path line's folder.
+    void fillPageList();
 
     // Grid, path line and document fields
     void fillGrid(const QString& sql);
@@ -210,6 +200,5 @@ private:
     bool m_fillingGrid = false;
     bool m_fillingList = false;
     bool m_filterInstalled = false;
-    int m_pageBase = 0;
-    int m_delivered = 0;
+    ScanSession* m_scan = nullptr;
 };

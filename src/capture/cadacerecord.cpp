@@ -5,6 +5,9 @@
 #include "capture/imageview.h"
 #include "capture/pagepreview.h"
 #include "data/dados.h"
+#include "platform/scanner/pagefiles.h"
+#include "platform/scanner/pagewriter.h"
+#include "platform/scanner/scansession.h"
 #include "platform/winpath.h"
 #include "shell/dialogs.h"
 #include "shell/helpers.h"
@@ -43,7 +46,14 @@ bool parseAmount(const QString& text, double* value) {
     return ok;
 }
 
-const QString DriverMissing = QStringLiteral("Drivers não encontrados, ou impressora não instalada !");
+// The scan reached the source (it runs, or its failure to open was already told); the screen then goes on
+// as after every scan. A refusal before the source (no library, no source listed, the year locked, no
+// page selected) stops there.
+bool sourceReached(scanner::ScanStatus status) {
+    using scanner::ScanStatus;
+    return status != ScanStatus::DriverMissing && status != ScanStatus::NoScanner &&
+           status != ScanStatus::MonthLocked && status != ScanStatus::NoPageSelected;
+}
 
 } // namespace
 
@@ -95,11 +105,14 @@ void TF_CadAce::caminhoEChange() {
 }
 
 void TF_CadAce::RefreshPages() {
-    const QString path = folder();
-    const QStringList list = capture::listPages(path);
     m_record->openDocument(Gestora->text(), Processo->text(), Grupo->text());
     showRecord();
+    fillPageList();
+}
 
+void TF_CadAce::fillPageList() {
+    const QString path = folder();
+    const QStringList list = scanner::pageEntries(path);
     setUpdatesEnabled(false);
     m_fillingList = true;
     m1Items->setStringList(list);
@@ -321,8 +334,9 @@ bool TF_CadAce::importPicture(const QString& nativeFile) {
             QStringLiteral("Não foi possível abrir a imagem %1: %2").arg(nativeFile, reader.errorString()));
         return false;
     }
-    const QString name = capture::pageFileName(process, capture::nextPageNumber(capture::listPages(path)));
-    if (const QString error = capture::writePage(path, name, picture); !error.isEmpty()) {
+    // The picture becomes the page after the highest one, written as a scanned page is.
+    const QString name = scanner::pageBaseName(process, scanner::highestPage(scanner::pageEntries(path)) + 1);
+    if (const QString error = scanner::writeScannedPage(picture, path, name); !error.isEmpty()) {
         Dialogs::instance().error(error);
         return false;
     }
@@ -330,17 +344,29 @@ bool TF_CadAce::importPicture(const QString& nativeFile) {
     return true;
 }
 
-// ---- scanning hooks ------------------------------------------------------------------------------------
+// ---- scanning ------------------------------------------------------------------------------------------
 
 void TF_CadAce::btnScanearClick() {
-    if (m_record->yearLocked) {
-        Dialogs::instance().message(capture::msg::MesBloqueado);
-        return;
-    }
+    if (!m_record->yearLocked) btnFinalizar->setText(QStringLiteral("Voltar"));
+    // The scanner refuses a locked year, and numbers the new pages after the highest page of the folder.
+    const scanner::ScanStatus status =
+        m_scan->btnScanearClick(folder(), Processo->text(), m_record->yearLocked);
+    if (!sourceReached(status)) return;
+    afterScanStarted();
+}
+
+void TF_CadAce::m1KeyPress() {
+    if (selectedPage() < 0) return;
     btnFinalizar->setText(QStringLiteral("Voltar"));
-    // New pages follow the highest page present.
-    const QStringList list = pageEntries();
-    StartScan(false, list.isEmpty() ? 0 : capture::nextPageNumber(list) - 1);
+    // The first new page replaces the one after the selected page. The year lock is not looked at here.
+    const scanner::ScanStatus status =
+        m_scan->m1KeyPress(folder(), Processo->text(), pageEntries().at(selectedPage()));
+    if (!sourceReached(status)) return;
+    afterScanStarted();
+    focusOn(dbGridProcessos);
+}
+
+void TF_CadAce::afterScanStarted() {
     lbqua->setText(QString::number(selectedPage() + 1));
     btnCancelar->setEnabled(false);
     btnExcluir->setEnabled(false);
@@ -348,47 +374,16 @@ void TF_CadAce::btnScanearClick() {
     RefreshPages();
 }
 
-void TF_CadAce::m1KeyPress() {
-    if (selectedPage() < 0) return;
-    btnFinalizar->setText(QStringLiteral("Voltar"));
-    // The first new page replaces the one after the selected page.
-    const int selected = capture::pageNumberOf(pageEntries().at(selectedPage()));
-    StartScan(true, qMax(selected, 0));
-    btnCancelar->setEnabled(false);
-    btnExcluir->setEnabled(false);
-    btnGravar->setEnabled(false);
-    RefreshPages();
-    focusOn(dbGridProcessos);
+void TF_CadAce::showScannedPage(const QString& pageFile) {
+    // A page that was not written (blank path line, or the folder refused it) has no file to show.
+    if (!pageFile.isEmpty()) documento->showPage(pageFile);
 }
 
-void TF_CadAce::StartScan(bool rescan, int pageBase) {
-    m_pageBase = pageBase;
-    if (!scanHandler) {
-        Dialogs::instance().message(DriverMissing);
-        return;
-    }
-    ScanRequest request;
-    request.rescan = rescan;
-    request.pageBase = pageBase;
-    request.showInterface = AtivarInterface->isChecked();
-    request.folder = folder();
-    request.process = Processo->text().trimmed();
-    scanHandler(*this, request);
-}
-
-void TF_CadAce::StartAcquisition() {
-    m_delivered = 0;
-}
-
-void TF_CadAce::TwainTwainAcquire(const QImage& page) {
-    ++m_delivered;
-    const QString path = folder();
-    // With a blank path line the page is shown by the scanning layer but not written.
-    if (path.isEmpty()) return;
-    const QString name = capture::pageFileName(Processo->text(), m_delivered + m_pageBase);
-    if (const QString error = capture::writePage(path, name, page); !error.isEmpty()) {
-        Dialogs::instance().error(error);
-        return;
-    }
-    documento->showPage(capture::PageFilePath(path, name));
+void TF_CadAce::scanFinished() {
+    // Pages arrive while the operator goes on working: a document being typed in keeps its pending
+    // changes, so only the page list is read again then.
+    if (m_record->isEditing())
+        fillPageList();
+    else
+        RefreshPages();
 }

@@ -1,13 +1,10 @@
 #include "capture/documentstorage.h"
 
+#include "platform/scanner/pagefiles.h"
 #include "platform/winpath.h"
 #include "shell/helpers.h"
 
 #include <QFile>
-#include <QImageWriter>
-#include <QSaveFile>
-
-#include <algorithm>
 
 namespace capture {
 
@@ -80,61 +77,7 @@ QString newProcessCodeProblem(const QString& code) {
 }
 
 QString pageFileName(const QString& process, int page) {
-    return process.trimmed() + QLatin1Char('_') + PadZeros(QString::number(page), 4) + QStringLiteral(".jpg");
-}
-
-QStringList listPages(const QString& folder) {
-    const QString trimmed = folder.trimmed();
-    if (trimmed.isEmpty() || !platform::dirExists(trimmed)) return {};
-    const QStringList names =
-        platform::entryList(trimmed, QStringLiteral("*.JPG"), QDir::Files, QDir::Name | QDir::IgnoreCase);
-    QStringList pages;
-    pages.reserve(names.size());
-    for (const QString& name : names) {
-        const QString entry = name.trimmed();
-        if (LastPos(QLatin1Char(' '), entry) == 0) pages.append(entry);
-    }
-    return pages;
-}
-
-int pageNumberOf(const QString& entry) {
-    const qsizetype underscore = entry.lastIndexOf(QLatin1Char('_'));
-    if (underscore < 0) return -1;
-    const QString digits = entry.mid(underscore + 1, 4);
-    if (digits.size() != 4 || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit(); }))
-        return -1;
-    return digits.toInt();
-}
-
-int nextPageNumber(const QStringList& pages) {
-    int highest = 0;
-    for (const QString& page : pages)
-        highest = std::max(highest, pageNumberOf(page));
-    return highest + 1;
-}
-
-QString writePage(const QString& folder, const QString& fileName, const QImage& image) {
-    const QString windowsPath = windowsJoin(folder.trimmed(), fileName);
-    if (image.isNull())
-        return QStringLiteral("Não foi possível gravar a página %1: imagem vazia.").arg(windowsPath);
-    const QString native = platform::nativePath(windowsPath);
-    if (native.isEmpty())
-        return QStringLiteral("Não foi possível gravar a página %1: caminho inválido.").arg(windowsPath);
-    // QSaveFile writes beside the final name (that name + a random suffix, which no "*.JPG" listing takes)
-    // and renames over it on commit.
-    QSaveFile file(native);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("Não foi possível gravar a página %1: %2").arg(windowsPath, file.errorString());
-    QImageWriter writer(&file, "jpeg");
-    writer.setQuality(50);
-    if (!writer.write(image)) {
-        file.cancelWriting();
-        return QStringLiteral("Não foi possível gravar a página %1: %2")
-            .arg(windowsPath, writer.errorString());
-    }
-    if (!file.commit())
-        return QStringLiteral("Não foi possível gravar a página %1: %2").arg(windowsPath, file.errorString());
-    return {};
+    return scanner::pageBaseName(process, page) + QStringLiteral(".jpg");
 }
 
 QStringList deletePages(const QString& folder, const QStringList& names) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -36,24 +35,9 @@ QString folderSegmentProblem(const QString& segment);
 // blank the page list would hide, longer than the column); empty when it can.
 QString newProcessCodeProblem(const QString& code);
 
-// P0000001, 3 -> "P0000001_0003.jpg".
+// P0000001, 3 -> "P0000001_0003.jpg". The page list, page numbers and the writing of a page are those of
+// the scanner layer (platform/scanner/pagefiles.h, pagewriter.h), the one set every page goes through.
 QString pageFileName(const QString& process, int page);
-
-// The page list of a folder: its ordinary files matching "*.JPG" without regard to case, ordered by name
-// without regard to case, names trimmed, every name holding a blank left out. Empty for a missing folder.
-QStringList listPages(const QString& folder);
-
-// The page number of an entry "<process>_NNNN.jpg": the four characters after the last "_"; -1 when they
-// are not a number.
-int pageNumberOf(const QString& entry);
-
-// The number the next added page gets: one more than the highest page number among `pages` (1 for none).
-int nextPageNumber(const QStringList& pages);
-
-// Writes `image` as a JPEG of quality 50 to folder\fileName. The picture goes to a temporary file in the
-// same folder first and is renamed over the final name only when complete, so a page file is never seen
-// half-written. Returns an error text, empty on success.
-QString writePage(const QString& folder, const QString& fileName, const QImage& image);
 
 // Deletes folder\name for each name; returns the names that could not be deleted.
 QStringList deletePages(const QString& folder, const QStringList& names);

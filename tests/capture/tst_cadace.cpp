@@ -2,6 +2,8 @@
 #include "capture/documentstorage.h"
 #include "capture/pagepreview.h"
 #include "capturefixture.h"
+#include "platform/scanner/pagefiles.h"
+#include "sanetestsupport.h"
 #include "scripteddialogs.h"
 
 #include <QApplication>
@@ -16,7 +18,8 @@
 #include <QTableWidget>
 #include <QtTest>
 
-// The capture screen driven offscreen on a real embedded database and real page files.
+// The capture screen driven offscreen on a real embedded database and real page files. Scanning through
+// the screen is tested in tst_cadacescan.
 class TestCadAce : public QObject {
     Q_OBJECT
 
@@ -96,6 +99,11 @@ class TestCadAce : public QObject {
     }
 
 private slots:
+    void initTestCase() {
+        // The screen starts the scanner when it is created: SANE's test devices only, so that no message
+        // about a missing scanner comes and no real device is probed.
+        QVERIFY(SaneTestConfig().isValid());
+    }
     void cleanup() {
         s.reset();
         dialogs.reset();
@@ -262,7 +270,7 @@ private slots:
         dialogs->dialogs.confirmAnswers = {true};
         s->btnExcluir->click();
         QCOMPARE(log(), QStringList{"confirm: Tem Certeza que Deseja Excluir esse Documento ?"});
-        QVERIFY(capture::listPages(folder).isEmpty());
+        QVERIFY(scanner::pageEntries(folder).isEmpty());
         QVERIFY(platform::dirExists(folder));
         QCOMPARE(w->count(QStringLiteral("SELECT COUNT(*) FROM ACERVO WHERE PROCESSO = 'P0320001'")), 0);
         QCOMPARE(w->count(QStringLiteral("SELECT COUNT(*) FROM PASTA WHERE PROCESSO = 'P0320001'")), 0);
@@ -522,7 +530,7 @@ private slots:
         }
         QVERIFY(!own(s->PanelReferencias));
         QCOMPARE(s->record().editMode, capture::EditMode::None);
-        QCOMPARE(capture::listPages(folder), QStringList{"P0000001_0001.jpg"});
+        QCOMPARE(scanner::pageEntries(folder), QStringList{"P0000001_0001.jpg"});
         QCOMPARE(w->count(QStringLiteral("SELECT COUNT(*) FROM ACERVO")), 3);
         // "&Incluir" is not guarded; its "Gravar" is.
         s->btIncluir->click();
@@ -595,7 +603,7 @@ private slots:
         QCOMPARE(log(), QStringList(2, "confirm: Tem Certeza que Deseja Excluir esse Documento ?"));
         QCOMPARE(listed().size(), 0);
         QCOMPARE(s->lbqua->text(), QStringLiteral("0"));
-        QVERIFY(capture::listPages(folder).isEmpty());
+        QVERIFY(scanner::pageEntries(folder).isEmpty());
         QCOMPARE(w->count(QStringLiteral("SELECT COUNT(*) FROM ACERVO WHERE PROCESSO = 'P0000001'")), 1);
     }
 
@@ -649,53 +657,6 @@ private slots:
         s->btnCancelar->click();
         QCOMPARE(focused(), s->dbGridProcessos);
         QCOMPARE(w->count(QStringLiteral("SELECT COUNT(*) FROM PASTA")), 3);
-    }
-
-    void scanningReachesTheScanningLayer() {
-        workstation();
-        importPayments();
-        open();
-        const QString folder = folderOf(QStringLiteral("5"), QStringLiteral("P0000001"));
-        for (int page = 1; page <= 4; ++page)
-            CaptureWorkstation::writeJpeg(folder + QLatin1Char('\\') +
-                                          capture::pageFileName(QStringLiteral("P0000001"), page));
-        reachGrid();
-
-        // Without a scanning layer: the driver is missing.
-        QTest::keyClick(s->dbGridProcessos, Qt::Key_F9);
-        QCOMPARE(log(), QStringList{"message: Drivers não encontrados, ou impressora não instalada !"});
-
-        QList<ScanRequest> requests;
-        s->scanHandler = [&](TF_CadAce& screen, const ScanRequest& request) {
-            requests.append(request);
-            screen.StartAcquisition();
-            QImage page(50, 70, QImage::Format_Grayscale8);
-            page.fill(100);
-            screen.TwainTwainAcquire(page);
-            screen.TwainTwainAcquire(page);
-        };
-        s->AtivarInterface->setChecked(true);
-        QTest::keyClick(s->dbGridProcessos, Qt::Key_F9);
-        QCOMPARE(requests.size(), 1);
-        QCOMPARE(requests.first().pageBase, 4);
-        QVERIFY(!requests.first().rescan);
-        QVERIFY(requests.first().showInterface);
-        QCOMPARE(requests.first().folder, folder);
-        QCOMPARE(requests.first().process, QStringLiteral("P0000001"));
-        QCOMPARE(listed().size(), 6);
-        QCOMPARE(listed().at(5), QStringLiteral("P0000001_0006.jpg"));
-        QCOMPARE(s->btnFinalizar->text(), QStringLiteral("Voltar"));
-
-        // Enter on page 2: the pages after it are replaced.
-        s->selectPage(1);
-        enter(s->m1);
-        QCOMPARE(requests.size(), 2);
-        QVERIFY(requests.last().rescan);
-        QCOMPARE(requests.last().pageBase, 2);
-        QCOMPARE(listed().size(), 6);
-        QCOMPARE(focused(), s->dbGridProcessos);
-        QCOMPARE(QDir(platform::nativePath(folder)).entryList(QDir::Files).size(),
-                 6); // no temporary file left
     }
 };
 

@@ -1,14 +1,15 @@
 #include "capture/documentstorage.h"
+#include "platform/scanner/pagefiles.h"
 #include "platform/winpath.h"
 #include "tempdrive.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QtTest>
 
-// Where documents lie, how their pages are named and listed, and how a page reaches the disk.
+// Where documents lie, how their pages are named, and how they are deleted. The page list and the writing
+// of a page are the scanner layer's, tested with it.
 class TestDocumentStorage : public QObject {
     Q_OBJECT
 
@@ -81,77 +82,6 @@ private slots:
         QCOMPARE(capture::newProcessCodeProblem(code).isEmpty(), newCodeAccepted);
     }
 
-    void pageListLeavesOutNamesWithABlank() {
-        TempDrive drive;
-        const QString folder = QStringLiteral("C:\\ZELGED\\P231\\2024\\03\\5\\P0000001\\1");
-        touch(folder + QStringLiteral("\\P0000001_0004.jpg"));
-        touch(folder + QStringLiteral("\\P0000001_0001.jpg"));
-        touch(folder + QStringLiteral("\\copia P0000001.jpg"));
-        QCOMPARE(capture::listPages(folder), (QStringList{"P0000001_0001.jpg", "P0000001_0004.jpg"}));
-    }
-
-    void pageListMatchesWithoutRegardToCase() {
-        TempDrive drive;
-        const QString folder = QStringLiteral("C:\\ZELGED\\P231\\2024\\03\\5\\P1\\1");
-        touch(folder + QStringLiteral("\\p1_0002.JPG"));
-        touch(folder + QStringLiteral("\\P1_0001.jpg"));
-        touch(folder + QStringLiteral("\\P1_0003.Jpg"));
-        touch(folder + QStringLiteral("\\P1_0003.jpg.tmp"));
-        touch(folder + QStringLiteral("\\P1_0004.bmp"));
-        QDir().mkpath(platform::nativePath(folder + QStringLiteral("\\SUB.JPG")));
-        QCOMPARE(capture::listPages(folder), (QStringList{"P1_0001.jpg", "p1_0002.JPG", "P1_0003.Jpg"}));
-        // The folder is found whatever the case it is typed in.
-        QCOMPARE(capture::listPages(QStringLiteral("c:\\zelged\\p231\\2024\\03\\5\\p1\\1")).size(), 3);
-    }
-
-    void missingOrEmptyFolderListsNothing() {
-        TempDrive drive;
-        QVERIFY(capture::listPages(QStringLiteral("C:\\ZELGED\\NADA")).isEmpty());
-        QVERIFY(capture::listPages(QString()).isEmpty());
-        QVERIFY(platform::makePath(QStringLiteral("C:\\ZELGED\\VAZIA")));
-        QVERIFY(capture::listPages(QStringLiteral("C:\\ZELGED\\VAZIA")).isEmpty());
-    }
-
-    void pageNumbers() {
-        QCOMPARE(capture::pageNumberOf(QStringLiteral("P0000001_0004.jpg")), 4);
-        QCOMPARE(capture::pageNumberOf(QStringLiteral("P0000001.jpg")), -1);
-        QCOMPARE(capture::pageNumberOf(QStringLiteral("P_00x1.jpg")), -1);
-        QCOMPARE(capture::nextPageNumber({}), 1);
-        QCOMPARE(capture::nextPageNumber({"P1_0001.jpg", "P1_0007.jpg", "P1_0003.jpg"}), 8);
-    }
-
-    void pageIsWrittenWholeUnderItsFinalName() {
-        TempDrive drive;
-        const QString folder = QStringLiteral("C:\\ZELGED\\P231\\2024\\03\\5\\P1\\1");
-        QVERIFY(platform::makePath(folder));
-        QImage image(300, 400, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QCOMPARE(capture::writePage(folder, QStringLiteral("P1_0001.jpg"), image), QString());
-        // An existing page is replaced as a whole.
-        image.fill(Qt::black);
-        QCOMPARE(capture::writePage(folder, QStringLiteral("P1_0001.jpg"), image), QString());
-        const QString native = platform::nativePath(folder);
-        QCOMPARE(QDir(native).entryList(QDir::Files | QDir::Hidden), QStringList{"P1_0001.jpg"});
-        QImageReader reader(native + QStringLiteral("/P1_0001.jpg"));
-        QCOMPARE(reader.format(), QByteArray("jpeg"));
-        const QImage back = reader.read();
-        QCOMPARE(back.size(), QSize(300, 400));
-        QVERIFY(qGray(back.pixel(150, 200)) < 10);
-    }
-
-    void failedWriteLeavesNoFile() {
-        TempDrive drive;
-        QImage image(10, 10, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        const QString error = capture::writePage(QStringLiteral("C:\\ZELGED\\NAO\\EXISTE"),
-                                                 QStringLiteral("P1_0001.jpg"), image);
-        QVERIFY(error.startsWith(
-            QStringLiteral("Não foi possível gravar a página C:\\ZELGED\\NAO\\EXISTE\\P1_0001.jpg")));
-        QVERIFY(!platform::fileExists(QStringLiteral("C:\\ZELGED\\NAO\\EXISTE\\P1_0001.jpg")));
-        QVERIFY(!capture::writePage(QStringLiteral("C:\\ZELGED"), QStringLiteral("P1_0001.jpg"), QImage())
-                     .isEmpty());
-    }
-
     void deletingPagesReportsWhatStays() {
         TempDrive drive;
         const QString folder = QStringLiteral("C:\\ZELGED\\P1");
@@ -159,7 +89,7 @@ private slots:
         touch(folder + QStringLiteral("\\P1_0002.jpg"));
         QCOMPARE(capture::deletePages(folder, {"P1_0001.jpg", "P1_0002.jpg", "P1_0003.jpg"}),
                  QStringList{"P1_0003.jpg"});
-        QVERIFY(capture::listPages(folder).isEmpty());
+        QVERIFY(scanner::pageEntries(folder).isEmpty());
         QVERIFY(platform::dirExists(folder));
     }
 };

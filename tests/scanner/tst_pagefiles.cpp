@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 
 using namespace scanner;
 
@@ -55,7 +56,7 @@ private slots:
     void pageBaseName_data();
     void pageBaseName();
     void pageEntriesFollowTheListRules();
-    void pageEntriesOfMissingFolder();
+    void pageEntriesOfMissingOrEmptyFolder();
     void bitmapReadsBack_data();
     void bitmapReadsBack();
     void jpegMatchesCjpegAtQuality50_data();
@@ -74,6 +75,7 @@ void TestPageFiles::pageNumberOf_data() {
     QTest::newRow("beyond 9999") << "P0000001_10000.jpg" << 10000;
     QTest::newRow("underscore in code") << "A_B_0007.jpg" << 7;
     QTest::newRow("no number") << "capa.jpg" << -1;
+    QTest::newRow("no underscore") << "P0000001.jpg" << -1;
     QTest::newRow("letters after underscore") << "P0000001_00a1.jpg" << -1;
     QTest::newRow("empty") << "" << -1;
     QTest::newRow("trimmed") << "  P0000001_0002.jpg " << 2;
@@ -125,19 +127,23 @@ void TestPageFiles::pageEntriesFollowTheListRules() {
     TempDrive drive;
     QVERIFY(platform::makePath(Folder));
     const QString native = platform::nativePath(Folder);
-    for (const char* name : {"P0000001_0002.jpg", "p0000001_0001.JPG", "P0000001_0003 copia.jpg",
-                             "P0000001_0004.bmp", "P0000001_0005.jpg.tmp"})
+    for (const char* name :
+         {"P0000001_0002.jpg", "p0000001_0001.JPG", "P0000001_0003 copia.jpg", "copia P0000001.jpg",
+          "P0000001_0004.bmp", "P0000001_0005.jpg.tmp", "P0000001_0006.Jpg"})
         touch(native + '/' + QString::fromLatin1(name));
     QVERIFY(QDir(native).mkdir(QStringLiteral("sub.jpg")));
-    QCOMPARE(pageEntries(Folder), (QStringList{"p0000001_0001.JPG", "P0000001_0002.jpg"}));
+    QCOMPARE(pageEntries(Folder),
+             (QStringList{"p0000001_0001.JPG", "P0000001_0002.jpg", "P0000001_0006.Jpg"}));
     // The folder in another case is the same folder.
-    QCOMPARE(pageEntries(QStringLiteral("c:\\zelged\\p231\\2024\\03\\5\\p0000001\\1")).size(), 2);
+    QCOMPARE(pageEntries(QStringLiteral("c:\\zelged\\p231\\2024\\03\\5\\p0000001\\1")).size(), 3);
 }
 
-void TestPageFiles::pageEntriesOfMissingFolder() {
+void TestPageFiles::pageEntriesOfMissingOrEmptyFolder() {
     TempDrive drive;
     QVERIFY(pageEntries(QStringLiteral("C:\\ZELGED\\nada")).isEmpty());
     QVERIFY(pageEntries(QString()).isEmpty());
+    QVERIFY(platform::makePath(QStringLiteral("C:\\ZELGED\\VAZIA")));
+    QVERIFY(pageEntries(QStringLiteral("C:\\ZELGED\\VAZIA")).isEmpty());
 }
 
 void TestPageFiles::bitmapReadsBack_data() {
@@ -232,6 +238,16 @@ void TestPageFiles::scannedPageReplacesOlderPage() {
     // The page keeps its spelling and now holds the new picture.
     QCOMPARE(folderEntries(native), QStringList{"P0000001_0005.JPG"});
     QVERIFY(djpeg(native + QStringLiteral("/P0000001_0005.JPG")));
+    // Scanned again: the page holds the newer picture, whole.
+    QImage black(161, 97, QImage::Format_Grayscale8);
+    black.fill(0);
+    QCOMPARE(writeScannedPage(black, Folder, QStringLiteral("P0000001_0005")), QString());
+    QCOMPARE(folderEntries(native), QStringList{"P0000001_0005.JPG"});
+    const auto decoded = djpeg(native + QStringLiteral("/P0000001_0005.JPG"));
+    QVERIFY(decoded);
+    QCOMPARE(QSize(decoded->width, decoded->height), black.size());
+    QVERIFY(
+        std::all_of(decoded->pixels.begin(), decoded->pixels.end(), [](char c) { return uchar(c) < 10; }));
 }
 
 void TestPageFiles::failedPageKeepsOlderPageAndLeavesNothing() {
