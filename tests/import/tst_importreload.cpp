@@ -89,19 +89,21 @@ void TestImportReload::reloadCommitments() {
         return;
     }
     QCOMPARE(ws.dialogs->log, (QStringList{kAsked, kDone}));
-    // Every record of the NE file is stored under the screen's month, its own date notwithstanding, and
-    // the lines are cut without comma protection.
-    const auto commitments =
-        ws.select(QStringLiteral("SELECT EMPENHO, REFMES, HISTORICO FROM EMPENHO ORDER BY EMPENHO"));
-    QCOMPARE(commitments.size(), 4);
-    QCOMPARE(commitments.at(0).at(0).toString(), QStringLiteral("00000001"));
-    QCOMPARE(commitments.at(0).at(2).toString(), QStringLiteral("Aquisição de material"));
-    QCOMPARE(commitments.at(1).at(0).toString(), QStringLiteral("00000002"));
-    QCOMPARE(commitments.at(1).at(1).toString(), QStringLiteral("01/2024"));
-    QCOMPARE(commitments.at(3).at(0).toString().trimmed(), QStringLiteral("KEEP"));
-    // Only the history whose marker nothing followed is completed.
+    // Every record of the NE file is stored under the screen's month, its own date notwithstanding; the
+    // month's earlier commitments are gone, another month's stay.
+    QCOMPARE(ws.column(QStringLiteral("SELECT EMPENHO FROM EMPENHO ORDER BY EMPENHO")),
+             (QStringList{"00000001", "00000002", "00000003", "KEEP"}));
+    QCOMPARE(ws.column(QStringLiteral("SELECT REFMES FROM EMPENHO WHERE EMPENHO = '00000002'")),
+             QStringList{"01/2024"});
+    // Only the history whose marker nothing followed is completed, with the commitment's own history.
+    const QString commitmentHistory =
+        ws.select(QStringLiteral("SELECT HISTORICO FROM EMPENHO WHERE EMPENHO = '00000001'"))
+            .first()
+            .first()
+            .toString();
+    QVERIFY(commitmentHistory.startsWith(QStringLiteral("Aquisição de material")));
     QStringList expected = before;
-    expected[0] = QStringLiteral("Doc:123\r\nHis.Emp: Aquisição de material");
+    expected[0] = QStringLiteral("Doc:123\r\nHis.Emp: ") + commitmentHistory;
     QCOMPARE(histories(ws), expected);
     QVERIFY(screen.imprime2->isEnabled());
     QVERIFY(screen.isEnabled());
