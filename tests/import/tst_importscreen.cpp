@@ -47,6 +47,7 @@ private slots:
     void variantByEntity_data();
     void variantByEntity();
     void opensOnJanuaryWithTheMonthsFiles();
+    void gridFetchesAsItScrolls();
     void monthCheck_data();
     void monthCheck();
     void noFiles_data();
@@ -58,6 +59,7 @@ private slots:
     void freeEntityImportsAgainWithoutQuestions();
     void defaultCreditor_data();
     void defaultCreditor();
+    void runShowsProcessingAndPosition();
     void conversionErrorLeavesAUsableScreen();
     void sagresTwin();
 };
@@ -109,6 +111,25 @@ void TestImportScreen::opensOnJanuaryWithTheMonthsFiles() {
     screen.mesano->setText(QStringLiteral("01/2024"));
     screen.setFolder(QStringLiteral("C:\\OUTRA"));
     QCOMPARE(screen.importEntries().size(), 11);
+}
+
+void TestImportScreen::gridFetchesAsItScrolls() {
+    ScreenWorkstation ws(QStringLiteral("P231"), QStringLiteral("2024"));
+    ws.exec(
+        QStringLiteral("INSERT INTO PASTA (PROCESSO, ID_GES, REFMES, VALOR, DATA) WITH RECURSIVE N (I) AS "
+                       "(SELECT 0 FROM RDB$DATABASE UNION ALL SELECT I + 1 FROM N WHERE I < 249) "
+                       "SELECT 'P' || LPAD(I, 5, '0'), 1, '03/2024', 1234.5, DATE '2024-03-10' FROM N"));
+    TFimporta& screen = ws.open();
+    QAbstractItemModel* grid = screen.DBGrid1->model();
+    QCOMPARE(grid->rowCount(), 100);
+    QVERIFY(grid->canFetchMore({}));
+    while (grid->canFetchMore({}))
+        grid->fetchMore({});
+    QCOMPARE(grid->rowCount(), 250);
+    QCOMPARE(grid->data(grid->index(249, 1)).toString(), QStringLiteral("P00249"));
+    QCOMPARE(grid->data(grid->index(0, 0)).toString(), QStringLiteral("10/03/2024"));
+    QCOMPARE(grid->data(grid->index(0, 4)).toString(), QStringLiteral("1.234,50"));
+    QCOMPARE(grid->headerData(3, Qt::Horizontal).toString(), QStringLiteral("DESCRICAO"));
 }
 
 void TestImportScreen::monthCheck_data() {
@@ -333,6 +354,51 @@ void TestImportScreen::defaultCreditor() {
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.first().at(0).toInt(), empty ? 1 : 7);
     QCOMPARE(rows.first().at(1).toString(), empty ? QStringLiteral("GERAL") : QStringLiteral("FORNECEDOR"));
+}
+
+namespace {
+
+// Records, with each message, what the processing dialog and the screen showed at that moment.
+class ProbeDialogs : public ScriptedDialogs {
+public:
+    QWidget* screen = nullptr;
+    QStringList seen;
+    void message(const QString& text) override {
+        ScriptedDialogs::message(text);
+        TfrmMsgProcess* dialog = frmMsgProcess();
+        seen << text + QStringLiteral(" | ") +
+                    (dialog ? dialog->LabelMensagem->text() : QStringLiteral("no dialog")) +
+                    (screen && screen->isEnabled() ? QStringLiteral(" | enabled")
+                                                   : QStringLiteral(" | disabled"));
+    }
+};
+
+} // namespace
+
+void TestImportScreen::runShowsProcessingAndPosition() {
+    ScreenWorkstation ws(QStringLiteral("P231"), QStringLiteral("2024"));
+    copyFixtures(QStringLiteral("sim"), kSim);
+    ProbeDialogs probe;
+    Dialogs::install(&probe);
+    TFimporta& screen = ws.open();
+    probe.screen = &screen;
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    screen.imprime2->click();
+    Dialogs::install(&ws.dialogs.dialogs);
+
+    // Records without managing unit are reported while the loaders run, under the processing dialog that
+    // keeps the screen disabled; the closing message comes once the dialog is gone.
+    QCOMPARE(probe.seen,
+             (QStringList{"P000199* | Importando...CP | disabled", "P000105* | Importando...NP | disabled",
+                          "Processo Concluido! | no dialog | enabled"}));
+    QCOMPARE(ws.count(QStringLiteral("SELECT COUNT(*) FROM PASTA WHERE PROCESSO = 'P000105'")), 0);
+    // The position indicator shows the record type, character and field of the last line cut.
+    QVERIFY2(QRegularExpression(QStringLiteral("^[A-Z]{2}_L ?\\d+_C\\d+$"))
+                 .match(screen.lblinha->text())
+                 .hasMatch(),
+             qPrintable(screen.lblinha->text()));
+    QCOMPARE(screen.DBGrid1->model()->rowCount(), ws.count(QStringLiteral("SELECT COUNT(*) FROM PASTA")));
 }
 
 void TestImportScreen::conversionErrorLeavesAUsableScreen() {
