@@ -102,8 +102,9 @@ void TestAdminImport::importsFromEitherFolderForm() {
     const Run run = admin(importArgs(QStringLiteral("01/2024"), folder));
     QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
     QVERIFY2(run.out.contains(QStringLiteral("Processo Concluido!")), qPrintable(run.out));
-    QVERIFY2(run.out.contains(QStringLiteral("NP202401.DCD (LoadPayments): 12 linhas, 12 registros gravados")),
-             qPrintable(run.out));
+    QVERIFY2(
+        run.out.contains(QStringLiteral("NP202401.DCD (LoadPayments): 12 linhas, 12 registros gravados")),
+        qPrintable(run.out));
     QCOMPARE(run.err, QString());
     // 12 payments, 2 budget and 1 extra-budget receipt, 1 extra-budget payment, 2 procurements.
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM PASTA WHERE REFMES = '01/2024'")), 18);

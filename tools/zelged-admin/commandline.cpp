@@ -133,7 +133,8 @@ int runImportCommand(const QStringList& arguments, const Console& console) {
     }
     QStringList faults = parsed.faults;
     if (!parsed.values.contains(QStringLiteral("month"))) faults << QStringLiteral("Falta a opção --month.");
-    if (!parsed.values.contains(QStringLiteral("folder"))) faults << QStringLiteral("Falta a opção --folder.");
+    if (!parsed.values.contains(QStringLiteral("folder")))
+        faults << QStringLiteral("Falta a opção --folder.");
     if (!faults.isEmpty()) return refuse(faults, console);
     ImportOptions options;
     options.month = parsed.values.value(QStringLiteral("month"));
@@ -217,8 +218,9 @@ int runCommandLine(const QStringList& arguments, const Console& console) {
     if (command == QLatin1String("init")) return runInitCommand(rest, console);
     if (command == QLatin1String("demo")) return runDemoCommand(rest, console);
     if (command == QLatin1String("import")) return runImportCommand(rest, console);
-    return refuse({QStringLiteral("Comando desconhecido: \"%1\". Os comandos são init, demo e import.").arg(command)},
-                  console);
+    return refuse(
+        {QStringLiteral("Comando desconhecido: \"%1\". Os comandos são init, demo e import.").arg(command)},
+        console);
 }
 
 } // namespace admin
