@@ -281,6 +281,7 @@ private slots:
         fb::Connection c;
         c.params = fb::standardParams(other);
         c.open();
+        c.execute(QStringLiteral("DELETE FROM CREDOR")); // suppliers numbered from an empty register
         Session s;
         s.lbdir = QStringLiteral("C162");
         s.exercicio = QStringLiteral("2024");
