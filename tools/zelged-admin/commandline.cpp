@@ -4,6 +4,7 @@
 #include "zelged-admin/democommand.h"
 #include "zelged-admin/importcommand.h"
 #include "zelged-admin/initcommand.h"
+#include "zelged-admin/scancommand.h"
 
 #include <QMap>
 #include <QSet>
@@ -146,6 +147,33 @@ int runImportCommand(const QStringList& arguments, const Console& console) {
     return int(runImport(options, console));
 }
 
+int runScanCommand(const QStringList& arguments, const Console& console) {
+    const ParsedOptions parsed = parseOptions(arguments, {{QStringLiteral("month"), true},
+                                                          {QStringLiteral("unit"), true},
+                                                          {QStringLiteral("process"), true},
+                                                          {QStringLiteral("device"), true},
+                                                          {QStringLiteral("source"), true},
+                                                          {QStringLiteral("after-page"), true}});
+    if (parsed.help) {
+        console.info(helpText());
+        return int(ExitCode::Ok);
+    }
+    QStringList faults = parsed.faults;
+    for (const char* required : {"month", "unit", "process"})
+        if (!parsed.values.contains(QLatin1String(required)))
+            faults << QStringLiteral("Falta a opção --%1.").arg(QLatin1String(required));
+    if (!faults.isEmpty()) return refuse(faults, console);
+    ScanOptions options;
+    options.month = parsed.values.value(QStringLiteral("month"));
+    options.unit = parsed.values.value(QStringLiteral("unit"));
+    options.process = parsed.values.value(QStringLiteral("process"));
+    options.device = parsed.values.value(QStringLiteral("device"));
+    options.source = parsed.values.value(QStringLiteral("source"));
+    if (parsed.values.contains(QStringLiteral("after-page")))
+        options.afterPage = parsed.values.value(QStringLiteral("after-page"));
+    return int(runScan(options, console));
+}
+
 } // namespace
 
 QString helpText() {
@@ -155,6 +183,8 @@ QString helpText() {
                     [--server-alias | --databases-conf ARQUIVO]
   zelged-admin demo [--if-missing]
   zelged-admin import --month MM/AAAA --folder PASTA [--password TEXTO] [--erase-password TEXTO]
+  zelged-admin scan --month MM/AAAA --unit N --process CÓDIGO [--device NOME] [--source NOME]
+                    [--after-page N]
   zelged-admin --help
 
 Prepara esta estação do ZELGED. Os caminhos seguem a forma do Windows; o drive C: é a pasta indicada
@@ -196,12 +226,33 @@ import  Importa um mês de arquivos do Tribunal de Contas na entidade e no exerc
   --erase-password TEXTO resposta a "Apagar os dados:", pedida em janeiro a algumas entidades
       Uma pergunta sem resposta conta como resposta errada.
 
+scan  Digitaliza as páginas de um documento da entidade e do exercício abertos nesta estação, como
+      "F9-Scanear" na tela "Digitalizar": cada página vira <processo>_NNNN.jpg na pasta do documento
+      (C:\ZELGED\<entidade>\<ano>\<MM>\<unidade>\<processo>\1, ou a mesma na pasta compartilhada do
+      servidor), numerada depois da última página existente. O documento precisa existir no mês e na
+      unidade; um exercício bloqueado é recusado ("Mês Bloqueado !"). Mostra a pasta, o scanner e cada
+      arquivo gravado (caminho nesta máquina).
+  --month MM/AAAA        mês de referência do documento (ex.: 03/2024)
+  --unit N               unidade gestora do documento (ex.: 5)
+  --process CÓDIGO       código do processo (ex.: P0000001)
+  --device NOME          scanner SANE (ex.: test:0; a lista: scanimage -L); sem ela, o indicado em
+                         SANE_DEFAULT_DEVICE ou o primeiro da lista (e o primeiro da lista quando o
+                         indicado não abre)
+  --source NOME          origem do papel, como o scanner a chama (ex.: Flatbed, "Automatic Document
+                         Feeder"); sem ela, a que o scanner tiver. A mesa dá uma página; o
+                         alimentador, todas as folhas que tiver
+  --after-page N         digitaliza de novo a partir da página seguinte a N, substituindo as páginas
+                         existentes (--after-page 4 grava 0005 em diante), como Enter na lista de
+                         páginas da tela
+
 Os bancos são criados com o Firebird embutido (usuário SYSDBA).
 
 Códigos de saída:
   0  concluído, inclusive quando tudo já existia (as mensagens dizem o que foi criado e o que foi mantido)
-  1  comando ou valores inválidos, ou importação recusada: nada foi feito
-  2  erro durante o trabalho (banco de dados, arquivo): a mensagem diz qual; o que já estava pronto fica)");
+  1  comando ou valores inválidos, importação ou digitalização recusada: nada foi feito
+  2  erro durante o trabalho (banco de dados, arquivo, scanner): a mensagem diz qual; o que já estava
+     pronto fica. Na digitalização: nenhuma página gravada, ou o scanner falhou no meio (as páginas
+     gravadas antes da falha ficam))");
 }
 
 int runCommandLine(const QStringList& arguments, const Console& console) {
@@ -218,9 +269,10 @@ int runCommandLine(const QStringList& arguments, const Console& console) {
     if (command == QLatin1String("init")) return runInitCommand(rest, console);
     if (command == QLatin1String("demo")) return runDemoCommand(rest, console);
     if (command == QLatin1String("import")) return runImportCommand(rest, console);
-    return refuse(
-        {QStringLiteral("Comando desconhecido: \"%1\". Os comandos são init, demo e import.").arg(command)},
-        console);
+    if (command == QLatin1String("scan")) return runScanCommand(rest, console);
+    return refuse({QStringLiteral("Comando desconhecido: \"%1\". Os comandos são init, demo, import e scan.")
+                       .arg(command)},
+                  console);
 }
 
 } // namespace admin
