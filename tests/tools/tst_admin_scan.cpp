@@ -154,6 +154,7 @@ private slots:
     void unknownDevice();
     void defaultDeviceNotOpening();
     void deviceFailsBeforeFirstPage();
+    void pageFailingMidway();
     void help();
 };
 
@@ -200,10 +201,13 @@ void TestAdminScan::scansIntoTheDocument() {
     QCOMPARE(run.err, QString());
     QVERIFY2(run.out.contains(Folder), qPrintable(run.out));
     const QString firstPage = written.first().mid(Process.size() + 1, 4);
-    QVERIFY2(run.out.contains(options.contains(QStringLiteral("--after-page")) ||
-                                      options.contains(QStringLiteral("--after-page=0"))
-                                  ? QStringLiteral("substitui a partir da página ") + firstPage
-                                  : QStringLiteral("primeira página nova: ") + firstPage),
+    const qsizetype device = options.indexOf(QStringLiteral("--device"));
+    const QString deviceUsed = device >= 0 ? options.at(device + 1) : QStringLiteral("test:0");
+    QVERIFY2(run.out.contains(QStringLiteral("Scanner %1 (").arg(deviceUsed)), qPrintable(run.out));
+    const bool rescan = options.join(QLatin1Char(' ')).contains(QStringLiteral("--after-page"));
+    QVERIFY2(run.out.contains((rescan ? QStringLiteral("substitui a partir da página ")
+                                      : QStringLiteral("primeira página nova: ")) +
+                              firstPage),
              qPrintable(run.out));
 
     QStringList expectedFiles;
@@ -374,6 +378,23 @@ void TestAdminScan::deviceFailsBeforeFirstPage() {
     QVERIFY2(run.out.contains(QStringLiteral("0 páginas gravadas.")), qPrintable(run.out));
     QCOMPARE(run.printedFiles(), QStringList());
     QCOMPARE(folderEntries(nativeFolder()), pageNames(1, 2));
+}
+
+// The third sheet cannot be written (a folder holds its name): the feeder stops there, the two pages
+// before it stay, and the command does not end as if the document were complete.
+void TestAdminScan::pageFailingMidway() {
+    SaneTestConfig config;
+    workstation();
+    QVERIFY(platform::makePath(Folder + QLatin1Char('\\') + pageName(3)));
+    const Run run = admin(scanArgs({QStringLiteral("--source"), Feeder}));
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains(QStringLiteral("Erro ao gravar a página P0000001_0003.jpg")),
+             qPrintable(run.all()));
+    QVERIFY2(run.out.contains(QStringLiteral("2 páginas gravadas.")), qPrintable(run.out));
+    QCOMPARE(run.printedFiles(), (QStringList{nativeFolder() + QLatin1Char('/') + pageName(1),
+                                              nativeFolder() + QLatin1Char('/') + pageName(2)}));
+    QCOMPARE(folderEntries(nativeFolder()), pageNames(1, 3));
+    QVERIFY(djpeg(nativeFolder() + QLatin1Char('/') + pageName(2)));
 }
 
 void TestAdminScan::help() {
