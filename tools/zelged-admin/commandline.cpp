@@ -13,7 +13,7 @@ namespace admin {
 
 namespace {
 
-struct OptionSpec {
+struct OptionDef {
     QString name;
     bool takesValue;
 };
@@ -30,7 +30,7 @@ bool isHelp(const QString& argument) {
 }
 
 // "--name value" and "--name=value"; a value may be empty but may not look like another option.
-ParsedOptions parseOptions(const QStringList& arguments, const QList<OptionSpec>& specs) {
+ParsedOptions parseOptions(const QStringList& arguments, const QList<OptionDef>& known) {
     ParsedOptions parsed;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
@@ -50,13 +50,13 @@ ParsedOptions parseOptions(const QStringList& arguments, const QList<OptionSpec>
             value = name.mid(equals + 1);
             name.truncate(equals);
         }
-        const auto spec =
-            std::find_if(specs.begin(), specs.end(), [&](const OptionSpec& s) { return s.name == name; });
-        if (spec == specs.end()) {
+        const auto option =
+            std::find_if(known.begin(), known.end(), [&](const OptionDef& s) { return s.name == name; });
+        if (option == known.end()) {
             parsed.faults << QStringLiteral("Opção desconhecida: --%1.").arg(name);
             continue;
         }
-        if (!spec->takesValue) {
+        if (!option->takesValue) {
             if (inlineValue) parsed.faults << QStringLiteral("A opção --%1 não leva valor.").arg(name);
             parsed.flags.insert(name);
             continue;
