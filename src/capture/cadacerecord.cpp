@@ -359,8 +359,16 @@ void TF_CadAce::m1KeyPress() {
     if (selectedPage() < 0) return;
     btnFinalizar->setText(QStringLiteral("Voltar"));
     // The first new page replaces the one after the selected page. The year lock is not looked at here.
-    const scanner::ScanStatus status =
-        m_scan->m1KeyPress(folder(), Processo->text(), pageEntries().at(selectedPage()));
+    const QString entry = pageEntries().at(selectedPage());
+    const scanner::ScanStatus status = m_scan->m1KeyPress(folder(), Processo->text(), entry);
+    if (status == scanner::ScanStatus::NoPageSelected) {
+        // A picture in the folder that is not a numbered page gives no place to scan from.
+        Dialogs::instance().message(
+            QStringLiteral("O arquivo %1 não é uma página numerada; escolha uma página para escanear "
+                           "substituindo.")
+                .arg(entry));
+        return;
+    }
     if (!sourceReached(status)) return;
     afterScanStarted();
     focusOn(dbGridProcessos);

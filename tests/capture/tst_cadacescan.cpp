@@ -153,6 +153,9 @@ private slots:
         QTest::addColumn<QStringList>("settings");
         QTest::addColumn<int>("components");
         QTest::newRow("grey") << QStringList{} << 1;
+        QTest::newRow("greysel") << QStringList{"non-blocking true", "select-fd true"} << 1;
+        QTest::newRow("colourworker") << QStringList{"mode Color"} << 3;
+        QTest::newRow("gridworker") << QStringList{"test-picture Grid"} << 1;
         QTest::newRow("colour, select descriptor")
             << QStringList{"mode Color", "test-picture \"Color pattern\"", "non-blocking true",
                            "select-fd true"}
@@ -235,6 +238,25 @@ private slots:
                 before.value(QStringLiteral("P0000001_0005.jpg")));
         verifyScannedPages(pageNames({5}));
         QCOMPARE(s->pageEntries(), pageNames(existing));
+    }
+
+    void rescanFromAPictureWithoutNumber() {
+        SaneTestConfig config;
+        workstation();
+        writePages({1});
+        CaptureWorkstation::writeJpeg(folder() + QStringLiteral("\\capa.jpg"));
+        open();
+        reachGrid();
+        QCOMPARE(s->pageEntries(), (QStringList{"capa.jpg", "P0000001_0001.jpg"}));
+        const auto before = snapshot();
+        rescanFrom(0);
+        QTest::qWait(50);
+        QCOMPARE(log(),
+                 QStringList{"message: O arquivo capa.jpg não é uma página numerada; escolha uma página "
+                             "para escanear substituindo."});
+        QVERIFY(!s->scanSession().acquiring());
+        QCOMPARE(finished, 0);
+        QCOMPARE(snapshot(), before);
     }
 
     void noScannerListed() {
