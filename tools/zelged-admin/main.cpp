@@ -2,7 +2,8 @@
 
 #include <QCoreApplication>
 
-// zelged-admin: creates a workstation's databases and folders (init) or a demonstration workstation (demo).
+// zelged-admin: makes a workstation (init, demo), imports a month of court-of-accounts files (import) and
+// scans pages into a document (scan) without the program's windows.
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zelged-admin"));
