@@ -152,14 +152,12 @@ private slots:
     void feederScanOfEmptyDocument_data() {
         QTest::addColumn<QStringList>("settings");
         QTest::addColumn<int>("components");
-        QTest::newRow("grey") << QStringList{} << 1;
-        QTest::newRow("greysel") << QStringList{"non-blocking true", "select-fd true"} << 1;
-        QTest::newRow("colourworker") << QStringList{"mode Color"} << 3;
-        QTest::newRow("gridworker") << QStringList{"test-picture Grid"} << 1;
-        QTest::newRow("colour, select descriptor")
-            << QStringList{"mode Color", "test-picture \"Color pattern\"", "non-blocking true",
-                           "select-fd true"}
-            << 3;
+        // Grey sheets only: with colour sheets, SANE's test device now and then hangs in sane_cancel when
+        // told to fail the sheet after the last one (its reader thread is cancelled while it allocates).
+        // Colour pages are scanned from the flatbed in deviceDialogFollowsTheCheckItem.
+        QTest::newRow("grey, worker thread") << QStringList{} << 1;
+        QTest::newRow("grey grid, select descriptor")
+            << QStringList{"test-picture Grid", "non-blocking true", "select-fd true"} << 1;
     }
     void feederScanOfEmptyDocument() {
         QFETCH(QStringList, settings);
