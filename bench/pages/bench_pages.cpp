@@ -15,6 +15,8 @@
 #include "testworkstation.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -92,6 +94,11 @@ void key(QWidget* widget, int k) {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The capture screen starts the scanner layer: an empty private configuration keeps it from probing
+    // this machine's devices during the measurement.
+    QTemporaryDir sane;
+    QFile(sane.path() + QStringLiteral("/dll.conf")).open(QIODevice::WriteOnly);
+    qputenv("SANE_CONFIG_DIR", QFile::encodeName(sane.path()));
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(3, atoi(argv[1])) : 15;
     ScriptedDialogsScope dialogs;
@@ -102,7 +109,7 @@ int main(int argc, char** argv) {
     ws.createDocument();
     const QString db = TestWorkstation::documentDatabase(QStringLiteral("P231"), QStringLiteral("2024"));
     TestWorkstation::exec(db,
-                          QStringLiteral("INSERT INTO CREDOR (ID_CRE, DESCRICAO) VALUES (1, 'DIVERSOS')"));
+                          QStringLiteral("UPDATE OR INSERT INTO CREDOR (ID_CRE, DESCRICAO) VALUES (1, 'DIVERSOS') MATCHING (ID_CRE)"));
     TestWorkstation::exec(
         db, QStringLiteral("INSERT INTO GESTORA (ID_GES, DESCRICAO, EXERCICIO) VALUES (5, 'SAUDE', '2024')"));
     TestWorkstation::exec(
