@@ -1,3 +1,4 @@
+#include "adminprocess.h"
 #include "platform/cp1252.h"
 #include "platform/winpath.h"
 #include "testworkstation.h"
@@ -18,28 +19,9 @@ class TestAdminImport : public QObject {
     std::unique_ptr<TestWorkstation> ws;
     QString db;
 
-    struct Run {
-        int exitCode = -1;
-        QString out;
-        QString err;
-    };
+    using Run = AdminRun;
 
-    // The child inherits ZELGED_DRIVE_C (this test's drive) and the engine's FIREBIRD / FIREBIRD_LOCK.
-    static Run admin(const QStringList& arguments) {
-        QProcess process;
-        process.start(QStringLiteral(ZELGED_ADMIN), arguments);
-        Run run;
-        if (!process.waitForStarted() || !process.waitForFinished(120000)) {
-            run.err = process.errorString();
-            process.kill();
-            process.waitForFinished();
-            return run;
-        }
-        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        run.out = QString::fromUtf8(process.readAllStandardOutput());
-        run.err = QString::fromUtf8(process.readAllStandardError());
-        return run;
-    }
+    static Run admin(const QStringList& arguments) { return AdminRun::run(arguments); }
 
     static QStringList importArgs(const QString& month, const QString& folder) {
         return {QStringLiteral("import"), QStringLiteral("--month"), month, QStringLiteral("--folder"),

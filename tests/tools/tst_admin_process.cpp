@@ -1,3 +1,4 @@
+#include "adminprocess.h"
 #include "data/firebird/fbclient.h"
 #include "data/location.h"
 #include "platform/winpath.h"
@@ -17,28 +18,9 @@ class TestAdminProcess : public QObject {
 
     std::unique_ptr<TestWorkstation> ws;
 
-    struct Run {
-        int exitCode = -1;
-        QString out;
-        QString err;
-    };
+    using Run = AdminRun;
 
-    // The child inherits ZELGED_DRIVE_C (this test's drive) and the engine's FIREBIRD / FIREBIRD_LOCK.
-    static Run admin(const QStringList& arguments) {
-        QProcess process;
-        process.start(QStringLiteral(ZELGED_ADMIN), arguments);
-        Run run;
-        if (!process.waitForStarted() || !process.waitForFinished(120000)) {
-            run.err = process.errorString();
-            process.kill();
-            process.waitForFinished();
-            return run;
-        }
-        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        run.out = QString::fromUtf8(process.readAllStandardOutput());
-        run.err = QString::fromUtf8(process.readAllStandardError());
-        return run;
-    }
+    static Run admin(const QStringList& arguments) { return AdminRun::run(arguments); }
 
     static QStringList initArgs(const QString& entity, const QString& year, const QString& name) {
         return {"init", "--entity", entity, "--year", year, "--name", name};

@@ -1,3 +1,4 @@
+#include "adminprocess.h"
 #include "platform/scanner/scanstatus.h"
 #include "platform/winpath.h"
 #include "sanetestsupport.h"
@@ -46,36 +47,9 @@ class TestAdminScan : public QObject {
     std::unique_ptr<TestWorkstation> ws;
     QString db;
 
-    struct Run {
-        int exitCode = -1;
-        QString out;
-        QString err;
-        // The page files the command printed, in order.
-        QStringList printedFiles() const {
-            QStringList files;
-            for (const QString& line : out.split(QLatin1Char('\n')))
-                if (line.endsWith(QLatin1String(".jpg"))) files << line;
-            return files;
-        }
-        QString all() const { return out + err; }
-    };
+    using Run = AdminRun;
 
-    // The child inherits ZELGED_DRIVE_C, the engine's FIREBIRD / FIREBIRD_LOCK and SANE_CONFIG_DIR.
-    static Run admin(const QStringList& arguments) {
-        QProcess process;
-        process.start(QStringLiteral(ZELGED_ADMIN), arguments);
-        Run run;
-        if (!process.waitForStarted() || !process.waitForFinished(120000)) {
-            run.err = process.errorString();
-            process.kill();
-            process.waitForFinished();
-            return run;
-        }
-        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        run.out = QString::fromUtf8(process.readAllStandardOutput());
-        run.err = QString::fromUtf8(process.readAllStandardError());
-        return run;
-    }
+    static Run admin(const QStringList& arguments) { return AdminRun::run(arguments); }
 
     static QStringList scanArgs(const QStringList& more = {}) {
         return QStringList{QStringLiteral("scan"),
