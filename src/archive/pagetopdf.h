@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+// The one-page PDF of a page file, as the archive's export writes it into the recipient folder.
+namespace archive {
+
+// A page that could not be turned into a PDF; what() is the Portuguese text for the standard error box,
+// naming the file.
+class PdfError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// When the target is written once the page is ready.
+enum class WriteCondition {
+    PictureExists, // "Enviar ->": always (the picture was just read), replacing an older target
+    TargetMissing, // "Env.Todos->": only when no file of the target's name exists yet
+};
+
+// The page size in PDF points of a picture `width` x `height` pixels: width x 0.76 and height x 0.75,
+// each rounded to the nearest integer, halves to the even neighbour.
+struct PdfPageSize {
+    int width;
+    int height;
+};
+PdfPageSize pdfPageSize(int width, int height);
+
+// Reads the picture `picture` (JPEG or BMP, chosen by its extension) and writes `target` as a one-page
+// PDF: the page sized by pdfPageSize, the picture drawn from the top-left corner at 0.75 point per pixel,
+// embedded as a JPEG re-encoded at quality 50, content streams Flate-compressed, Author and Creator empty.
+// Both paths in Windows or native form. The target is written under a temporary name and renamed once
+// complete, so a reader never sees half a file. Returns true when the target was written, false when
+// `condition` said not to. Throws PdfError when the picture is missing or unreadable or the target cannot
+// be written; an older target then stays as it was.
+bool PageToPdf(const QString& picture, const QString& target, WriteCondition condition);
+
+} // namespace archive
