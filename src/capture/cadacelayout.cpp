@@ -1,6 +1,7 @@
 #include "capture/cadace.h"
 
 #include "capture/pagepreview.h"
+#include "shell/helpers.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -28,17 +29,6 @@ namespace {
 template <typename W> W* named(W* widget, const char* name) {
     widget->setObjectName(QLatin1String(name));
     return widget;
-}
-
-// Descriptions and codes are upper case; the edit converts while typing.
-void upperCase(QLineEdit* edit) {
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
-        const QString upper = text.toUpper();
-        if (upper == text) return;
-        const int cursor = edit->cursorPosition();
-        edit->setText(upper);
-        edit->setCursorPosition(cursor);
-    });
 }
 
 QLabel* caption(const QString& text, QWidget* parent) {
@@ -124,7 +114,7 @@ void TF_CadAce::buildUi() {
     filter->addWidget(caption(QStringLiteral("Processo"), Panel4));
     Processo = named(new QLineEdit(Panel4), "Processo");
     Processo->setMaxLength(20);
-    upperCase(Processo);
+    UpperCaseWhileTyping(Processo);
     filter->addWidget(Processo);
     processes->addWidget(Panel4);
 
@@ -166,14 +156,14 @@ void TF_CadAce::buildUi() {
     references->addLayout(fields, 2);
     db_CREDOR = named(new QLineEdit(PanelReferencias), "db_CREDOR");
     db_CREDOR->setMaxLength(100);
-    upperCase(db_CREDOR);
+    UpperCaseWhileTyping(db_CREDOR);
     db_VALOR = named(new QLineEdit(PanelReferencias), "db_VALOR");
     db_VALOR->setAlignment(Qt::AlignRight);
     db_DATDOC = named(new QDateEdit(PanelReferencias), "db_DATDOC");
     db_DATDOC->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     db_TITULO = named(new QLineEdit(PanelReferencias), "db_TITULO");
     db_TITULO->setMaxLength(20);
-    upperCase(db_TITULO);
+    UpperCaseWhileTyping(db_TITULO);
     db_HISTORICO = named(new QPlainTextEdit(PanelReferencias), "db_HISTORICO");
     db_HISTORICO->setTabChangesFocus(true);
     db_HISTORICO->setMaximumHeight(70);

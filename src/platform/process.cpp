@@ -47,6 +47,18 @@ bool startDetached(const QString& windowsProgramPath, const QStringList& args) {
     return process.startDetached();
 }
 
+namespace {
+
+// Like a program in its own console: its output is shown, not collected (a pipe nobody reads would fill
+// up), and it gets no input to wait for.
+void runInConsole(QProcess& process) {
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start();
+}
+
+} // namespace
+
 bool runAndWait(const QString& program, const QString& argumentText, ShowMode mode) {
     // A process here has no window of its own to show or hide: the mode changes nothing.
     Q_UNUSED(mode);
@@ -59,14 +71,29 @@ bool runAndWait(const QString& program, const QString& argumentText, ShowMode mo
     process.setProgram(target.file);
     process.setArguments(QProcess::splitCommand(argumentText));
     process.setWorkingDirectory(target.folder);
-    // Like a program in its own console: its output is shown, not collected (a pipe nobody reads would fill
-    // up), and it gets no input to wait for.
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start();
+    runInConsole(process);
     if (!process.waitForStarted(-1)) return false;
     process.waitForFinished(-1);
     return true;
+}
+
+RunResult runProgram(const QString& program, const QStringList& arguments,
+                     const QString& windowsWorkingFolder) {
+    RunResult result;
+    const Runnable target = runnable(program);
+    if (target.file.isEmpty()) return result;
+    QProcess process;
+    process.setProgram(target.file);
+    process.setArguments(arguments);
+    process.setWorkingDirectory(windowsWorkingFolder.isEmpty() ? target.folder
+                                                               : nativePath(windowsWorkingFolder));
+    runInConsole(process);
+    if (!process.waitForStarted(-1)) return result;
+    result.started = true;
+    process.waitForFinished(-1);
+    result.normalExit = process.exitStatus() == QProcess::NormalExit;
+    result.exitCode = process.exitCode();
+    return result;
 }
 
 QDateTime programFileDate() {

@@ -21,6 +21,20 @@ enum class ShowMode { Normal, Hidden };
 // reads nothing. True when it started and ended (whatever its exit code), false when it could not start.
 bool runAndWait(const QString& program, const QString& argumentText, ShowMode mode = ShowMode::Normal);
 
+// How a program run by runProgram ended.
+struct RunResult {
+    bool started = false;    // false: it could not be started
+    bool normalExit = false; // false: it crashed or was killed
+    int exitCode = -1;
+    bool ok() const { return started && normalExit && exitCode == 0; }
+};
+
+// Runs the program (as runAndWait finds it) with each argument passed as it stands, so a path holding
+// blanks stays one argument, in `windowsWorkingFolder` (the program's own folder when empty), and waits for
+// its end with no time limit. Its output goes to ours; it reads nothing.
+RunResult runProgram(const QString& program, const QStringList& arguments,
+                     const QString& windowsWorkingFolder = {});
+
 // Last-modified time of the running program's file; invalid when that file is gone.
 QDateTime programFileDate();
 

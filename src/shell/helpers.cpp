@@ -2,6 +2,7 @@
 
 #include "platform/process.h"
 
+#include <QLineEdit>
 #include <QPainterPath>
 #include <QPolygon>
 #include <QRegion>
@@ -149,4 +150,14 @@ void RoundPanel(QWidget* panel) {
     path.addRoundedRect(QRectF(panel->rect()), 10, 10);
     panel->setMask(QRegion(path.toFillPolygon().toPolygon()));
     panel->update();
+}
+
+void UpperCaseWhileTyping(QLineEdit* edit) {
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
+        const QString upper = text.toUpper();
+        if (upper == text) return;
+        const int cursor = edit->cursorPosition();
+        edit->setText(upper);
+        edit->setCursorPosition(cursor);
+    });
 }

@@ -3,6 +3,7 @@
 #include <QChar>
 #include <QString>
 
+class QLineEdit;
 class QWidget;
 
 // Text, number and process helpers shared by the screens.
@@ -40,3 +41,6 @@ bool RunAndWait(const QString& program, const QString& arguments, int showMode);
 
 // Rounds the corners of `panel` (20 x 20 corner ellipse over its client rectangle) and repaints it.
 void RoundPanel(QWidget* panel);
+
+// Descriptions and codes are upper case: the edit converts what is typed into it while typing.
+void UpperCaseWhileTyping(QLineEdit* edit);
