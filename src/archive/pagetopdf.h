@@ -17,7 +17,8 @@ public:
 // When the target is written once the page is ready.
 enum class WriteCondition {
     PictureExists, // "Enviar ->": always (the picture was just read), replacing an older target
-    TargetMissing, // "Env.Todos->": only when no file of the target's name exists yet
+    TargetMissing, // "Env.Todos->": only when nothing of the target's name exists yet (a folder or a
+                   // file that appears while the page is converted included); it is never replaced
 };
 
 // The page size in PDF points of a picture `width` x `height` pixels: width x 0.76 and height x 0.75,
@@ -32,9 +33,12 @@ PdfPageSize pdfPageSize(int width, int height);
 // PDF: the page sized by pdfPageSize, the picture drawn from the top-left corner at 0.75 point per pixel,
 // embedded as a JPEG re-encoded at quality 50, content streams Flate-compressed, Author and Creator empty.
 // Both paths in Windows or native form. The target is written under a temporary name and renamed once
-// complete, so a reader never sees half a file. Returns true when the target was written, false when
-// `condition` said not to. Throws PdfError when the picture is missing or unreadable or the target cannot
-// be written; an older target then stays as it was.
+// complete and on disk, so a reader never sees half a file and no temporary file stays behind. Returns
+// true when the target was written, false when `condition` said not to. The picture is read first, so a
+// missing or unreadable picture throws PdfError (the picture loader's text) under either condition; so do a
+// picture whose page falls outside PDF's page limits (3 to 14400 points a side) and a target that cannot
+// be written. An older target then stays as it was. Pending window events are not processed here: a
+// caller that sends many pages keeps its window painted between them.
 bool PageToPdf(const QString& picture, const QString& target, WriteCondition condition);
 
 } // namespace archive
