@@ -1,0 +1,159 @@
+// PageToPdf of one scanned page, a 2480 x 3508 colour JPEG of quality 50 (an A4 sheet at 300 dpi), beside
+// libjpeg-turbo's cjpeg compressing the same picture at quality 50, in one run. cjpeg cannot read JPEG
+// files, so it is given the picture already decoded, as a PPM: the baseline is "read the pixels, compress
+// at quality 50, write the file", while PageToPdf also decodes the JPEG page and writes a PDF around it.
+// djpeg decoding the page is timed too and shown beside, as is where PageToPdf's time goes.
+//
+//   bench_pagetopdf [runs]        (default 5; median of the runs)
+
+#include "archive/pagetopdf.h"
+#include "capture/imageview.h"
+#include "platform/scanner/imagefiles.h"
+#include "platform/scanner/pagewriter.h"
+#include "platform/winpath.h"
+#include "tempdrive.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImageWriter>
+#include <QPainter>
+#include <QProcess>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+const QSize PageSize(2480, 3508);
+const QString Picture = QStringLiteral("C:\\ZELGED\\P231\\2024\\03\\5\\P0000001\\1\\P0000001_0001.jpg");
+const QString Target = QStringLiteral("C:\\ZELGED\\ARQUIVOS\\P0000001_0001.pdf");
+
+double median(QList<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v.at(v.size() / 2);
+}
+
+// A scanned sheet: white paper, lines of dark print, a little grey noise.
+QImage makeSheet() {
+    QImage sheet(PageSize, QImage::Format_RGB32);
+    sheet.fill(QColor(250, 250, 246));
+    QPainter p(&sheet);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(38);
+    p.setFont(font);
+    p.setPen(QColor(30, 30, 40));
+    QRandomGenerator random(7);
+    for (int y = 300; y < PageSize.height() - 300; y += 60) {
+        QString line;
+        for (int i = 0; i < 70; ++i)
+            line += random.bounded(6) == 0 ? QLatin1Char(' ')
+                                           : QChar(QLatin1Char('a' + char(random.bounded(26))));
+        p.drawText(250, y, line);
+    }
+    p.end();
+    for (int i = 0; i < 40000; ++i) {
+        const QPoint at(random.bounded(PageSize.width()), random.bounded(PageSize.height()));
+        sheet.setPixel(at, qRgb(200, 200, 200));
+    }
+    return sheet;
+}
+
+// Milliseconds of `work`, which returns false on failure.
+double timed(const std::function<bool()>& work, const char* what) {
+    QElapsedTimer t;
+    t.start();
+    if (!work()) {
+        std::fprintf(stderr, "%s failed\n", what);
+        std::exit(1);
+    }
+    return t.nsecsElapsed() / 1e6;
+}
+
+bool runTool(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    TempDrive drive;
+
+    const QString folder = Picture.left(Picture.lastIndexOf(QLatin1Char('\\')));
+    platform::makePath(folder);
+    platform::makePath(QStringLiteral("C:\\ZELGED\\ARQUIVOS"));
+    const QString picture = platform::nativePath(Picture);
+    QImageWriter writer(picture, "jpeg");
+    writer.setQuality(50);
+    if (!writer.write(makeSheet())) {
+        std::fprintf(stderr, "cannot write the page\n");
+        return 1;
+    }
+    // The same pixels, decoded, for cjpeg.
+    const QString ppm = drive.native(QStringLiteral("sheet.ppm"));
+    const QString cjpegOut = drive.native(QStringLiteral("sheet-cjpeg.jpg"));
+    const QString djpegOut = drive.native(QStringLiteral("sheet-djpeg.ppm"));
+    if (!runTool(QStringLiteral("djpeg"), {QStringLiteral("-outfile"), ppm, picture})) {
+        std::fprintf(stderr, "djpeg failed\n");
+        return 1;
+    }
+
+    QList<double> program, cjpeg, djpeg, load, convert, encode;
+    for (int run = 0; run < runs; ++run) {
+        program.append(
+            timed([] { return archive::PageToPdf(Picture, Target, archive::WriteCondition::PictureExists); },
+                  "PageToPdf"));
+        cjpeg.append(timed(
+            [&] {
+                return runTool(QStringLiteral("cjpeg"), {QStringLiteral("-quality"), QStringLiteral("50"),
+                                                         QStringLiteral("-outfile"), cjpegOut, ppm});
+            },
+            "cjpeg"));
+        djpeg.append(timed(
+            [&] {
+                return runTool(QStringLiteral("djpeg"), {QStringLiteral("-outfile"), djpegOut, picture});
+            },
+            "djpeg"));
+        // PageToPdf's two big steps on their own.
+        capture::PictureLoad loaded;
+        load.append(timed(
+            [&] {
+                loaded = capture::loadPicture(Picture);
+                return loaded.ok();
+            },
+            "loadPicture"));
+        // encodeJpeg compresses RGB888 rows; the decoder hands over RGB32, converted first.
+        convert.append(timed([&] { return !loaded.image.convertToFormat(QImage::Format_RGB888).isNull(); },
+                             "conversion"));
+        encode.append(timed(
+            [&] { return !scanner::encodeJpeg(loaded.image, scanner::PageJpegQuality, nullptr).isEmpty(); },
+            "encodeJpeg"));
+    }
+
+    const double p = median(program), c = median(cjpeg), d = median(djpeg);
+    std::printf("page                  %dx%d colour JPEG q50, %lld bytes; PDF %lld bytes\n", PageSize.width(),
+                PageSize.height(), QFile(picture).size(), QFile(platform::nativePath(Target)).size());
+    std::printf("PageToPdf             %8.1f ms (median of %d)\n", p, runs);
+    const double l = median(load), e = median(encode);
+    std::printf("  decode page         %8.1f ms (loadPicture, to RGB32)\n", l);
+    std::printf("  encode q50          %8.1f ms (encodeJpeg, of which %.1f ms RGB32 -> RGB888)\n", e,
+                median(convert));
+    std::printf("  PDF and file        %8.1f ms (the rest: libharu, write, sync, rename)\n", p - l - e);
+    std::printf("cjpeg -quality 50     %8.1f ms (baseline: reads the decoded picture as PPM, compresses, "
+                "writes; no JPEG decode)\n",
+                c);
+    std::printf("djpeg of the page     %8.1f ms (for reference: the decode cjpeg is spared)\n", d);
+    std::printf("ratio                 %8.2f   (PageToPdf / cjpeg; goal: at most 1.3)\n",
+                c > 0 ? p / c : 0.0);
+    std::printf("ratio with decode     %8.2f   (PageToPdf / (djpeg + cjpeg))\n",
+                c + d > 0 ? p / (c + d) : 0.0);
+    return 0;
+}
