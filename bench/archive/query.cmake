@@ -1,0 +1,2 @@
+add_executable(bench_archivequery ${CMAKE_CURRENT_SOURCE_DIR}/bench_archivequery.cpp)
+target_link_libraries(bench_archivequery PRIVATE zelged_archive zelged_admin)
