@@ -130,6 +130,13 @@ void TF_Acervo::connectUi() {
         connect(button, &QPushButton::clicked, this,
                 [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
     connect(btnSair, &QPushButton::clicked, this, &QDialog::reject);
+    // The value shows with two decimals once the operator leaves it.
+    connect(db_valor, &QLineEdit::editingFinished, this, [this] {
+        bool ok = false;
+        const double value =
+            QString(db_valor->text()).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        if (ok) db_valor->setText(QString::number(value, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')));
+    });
 }
 
 // ---- showing, closing and keys --------------------------------------------------------------------------
@@ -180,10 +187,11 @@ void TF_Acervo::loadLookups() {
          QStringLiteral("ID_SUBPAS"));
 }
 
-void TF_Acervo::closeEvent(QCloseEvent* event) {
+void TF_Acervo::done(int result) {
+    // FormClose: the result rows go with the window.
     m_queryTimer.stop();
     m_model->close();
-    QDialog::closeEvent(event);
+    QDialog::done(result);
 }
 
 QList<QWidget*> TF_Acervo::filterFields() const {
@@ -197,6 +205,10 @@ bool TF_Acervo::requeriesOnEnter(QWidget* field) const {
 }
 
 bool TF_Acervo::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == DirectoryEdit1 && event->type() == QEvent::MouseButtonRelease) {
+        guarded([this] { browseRecipientFolder(); });
+        return true;
+    }
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != this || !isVisible()) return false;

@@ -1,4 +1,5 @@
 #include "acervofixture.h"
+#include "capture/ampliarimg.h"
 #include "capture/pagepreview.h"
 #include "data/dados.h"
 
@@ -10,6 +11,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 
 // The archive query screen: the filters typed as an operator types them, the rows a real database gives
 // for them, the page folder and page list of the current row, sorting and clearing.
@@ -162,6 +164,17 @@ private slots:
         QVERIFY(s().historico->toPlainText().contains(QStringLiteral("ENERGIA E LUZ")));
         s().selectPage(1);
         QCOMPARE(s().documento->pagePath(), folder + QStringLiteral("\\P0000123_0004.jpg"));
+
+        // A click on the preview enlarges the selected page until Esc.
+        QString enlarged;
+        QTimer::singleShot(0, this, [&enlarged] {
+            auto* view = qobject_cast<TF_AmpliarImg*>(QApplication::activeModalWidget());
+            if (!view) return;
+            enlarged = view->pagePath();
+            QTest::keyClick(view, Qt::Key_Escape);
+        });
+        QTest::mouseClick(s().documento, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(enlarged, folder + QStringLiteral("\\P0000123_0004.jpg"));
 
         // A document without a folder: no pages, an empty preview.
         s().db_idCre->clear();

@@ -196,10 +196,13 @@ private slots:
         QCOMPARE(f->printed, QStringList{recipientFile("X.pdf")});
     }
 
-    void copyIsNotAvailable() {
+    void copyAndBrowseOnlyInform() {
         f->open();
         click(s().SpeedButton1);
-        QCOMPARE(f->log(), QStringList{"message: Em desenvolvimento"});
+        QTest::mouseClick(s().DirectoryEdit1, Qt::LeftButton);
+        s().arquivo2->setFocus();
+        QTest::keyClick(s().arquivo2, Qt::Key_Return);
+        QCOMPARE(f->log(), (QStringList{"message: Em desenvolvimento", "openFile: ", "openFile: "}));
     }
 };
 
