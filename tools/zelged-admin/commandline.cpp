@@ -2,6 +2,7 @@
 
 #include "zelged-admin/databasesconf.h"
 #include "zelged-admin/democommand.h"
+#include "zelged-admin/exportcommand.h"
 #include "zelged-admin/importcommand.h"
 #include "zelged-admin/initcommand.h"
 #include "zelged-admin/scancommand.h"
@@ -174,6 +175,33 @@ int runScanCommand(const QStringList& arguments, const Console& console) {
     return int(runScan(options, console));
 }
 
+int runExportCommand(const QStringList& arguments, const Console& console) {
+    const ParsedOptions parsed = parseOptions(arguments, {{QStringLiteral("month"), true},
+                                                          {QStringLiteral("unit"), true},
+                                                          {QStringLiteral("process"), true},
+                                                          {QStringLiteral("to"), true},
+                                                          {QStringLiteral("pdf"), false},
+                                                          {QStringLiteral("merge"), true}});
+    if (parsed.help) {
+        console.info(helpText());
+        return int(ExitCode::Ok);
+    }
+    QStringList faults = parsed.faults;
+    for (const char* required : {"month", "unit", "process", "to"})
+        if (!parsed.values.contains(QLatin1String(required)))
+            faults << QStringLiteral("Falta a opção --%1.").arg(QLatin1String(required));
+    if (!faults.isEmpty()) return refuse(faults, console);
+    ExportOptions options;
+    options.month = parsed.values.value(QStringLiteral("month"));
+    options.unit = parsed.values.value(QStringLiteral("unit"));
+    options.process = parsed.values.value(QStringLiteral("process"));
+    options.to = parsed.values.value(QStringLiteral("to"));
+    options.pdf = parsed.flags.contains(QStringLiteral("pdf"));
+    if (parsed.values.contains(QStringLiteral("merge")))
+        options.merge = parsed.values.value(QStringLiteral("merge"));
+    return int(runExport(options, console));
+}
+
 } // namespace
 
 QString helpText() {
@@ -185,6 +213,7 @@ QString helpText() {
   zelged-admin import --month MM/AAAA --folder PASTA [--password TEXTO] [--erase-password TEXTO]
   zelged-admin scan --month MM/AAAA --unit N --process CÓDIGO [--device NOME] [--source NOME]
                     [--after-page N]
+  zelged-admin export --month MM/AAAA --unit N --process CÓDIGO --to PASTA [--pdf] [--merge ARQUIVO]
   zelged-admin --help
 
 Prepara esta estação do ZELGED. Os caminhos seguem a forma do Windows; o drive C: é a pasta indicada
@@ -245,14 +274,32 @@ scan  Digitaliza as páginas de um documento da entidade e do exercício abertos
                          existentes (--after-page 4 grava 0005 em diante), como Enter na lista de
                          páginas da tela
 
+export  Grava as páginas de um documento da entidade e do exercício abertos nesta estação numa pasta,
+      como "Env.Todos->" na tela "Consultar Acervo": cópias dos arquivos de página, ou com --pdf um PDF
+      por página (<processo>_NNNN.pdf). As páginas são os arquivos *.jpg da pasta do documento
+      (C:\ZELGED\<entidade>\<ano>\<MM>\<unidade>\<processo>\1, ou a mesma na pasta compartilhada do
+      servidor), em ordem de nome. Cada arquivo é gravado com um nome temporário e só então recebe o
+      nome final, substituindo um arquivo de mesmo nome; os outros arquivos da pasta ficam como estão.
+      Mostra cada arquivo gravado (caminho nesta máquina). Um documento sem páginas é recusado.
+  --month MM/AAAA        mês de referência do documento (ex.: 03/2024)
+  --unit N               unidade gestora do documento (ex.: 5)
+  --process CÓDIGO       código do processo (ex.: P0000001)
+  --to PASTA             pasta de destino: pasta do Linux ou caminho na forma do Windows
+                         (ex.: C:\ZELGED\AUDITORIA); criada quando não existe
+  --pdf                  grava um PDF por página em vez de copiar as páginas
+  --merge ARQUIVO        une também os PDFs das páginas, em ordem, num único PDF pelo pdftk (só com
+                         --pdf); um arquivo existente é substituído só quando a união dá certo
+
 Os bancos são criados com o Firebird embutido (usuário SYSDBA).
 
 Códigos de saída:
   0  concluído, inclusive quando tudo já existia (as mensagens dizem o que foi criado e o que foi mantido)
-  1  comando ou valores inválidos, importação ou digitalização recusada: nada foi feito
+  1  comando ou valores inválidos, importação, digitalização ou exportação recusada (documento
+     inexistente ou sem páginas): nada foi feito
   2  erro durante o trabalho (banco de dados, arquivo, scanner): a mensagem diz qual; o que já estava
      pronto fica. Na digitalização: nenhuma página gravada, ou o scanner falhou no meio (as páginas
-     gravadas antes da falha ficam))");
+     gravadas antes da falha ficam). Na exportação: página ilegível, arquivo que não pôde ser gravado,
+     pdftk ausente ou com erro (os arquivos completos ficam; o PDF unificado não é gravado))");
 }
 
 int runCommandLine(const QStringList& arguments, const Console& console) {
@@ -270,7 +317,9 @@ int runCommandLine(const QStringList& arguments, const Console& console) {
     if (command == QLatin1String("demo")) return runDemoCommand(rest, console);
     if (command == QLatin1String("import")) return runImportCommand(rest, console);
     if (command == QLatin1String("scan")) return runScanCommand(rest, console);
-    return refuse({QStringLiteral("Comando desconhecido: \"%1\". Os comandos são init, demo, import e scan.")
+    if (command == QLatin1String("export")) return runExportCommand(rest, console);
+    return refuse({QStringLiteral("Comando desconhecido: \"%1\". Os comandos são init, demo, import, scan e "
+                                  "export.")
                        .arg(command)},
                   console);
 }
