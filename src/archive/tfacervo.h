@@ -11,7 +11,6 @@
 
 class AcervoModel;
 class PagePreview;
-class PagePreviewPanel;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -104,7 +103,7 @@ public:
     QCheckBox* Unificar = nullptr;
     QCheckBox* Box2 = nullptr;
     // Preview
-    PagePreviewPanel* PanelImagem = nullptr;
+    QGroupBox* PanelImagem = nullptr;
     PagePreview* documento = nullptr;
     QPushButton* btnScanear = nullptr; // "Imprimir"
     QPushButton* exctodos2 = nullptr;

@@ -181,9 +181,15 @@ void TF_Acervo::buildUi() {
 
     // Preview
     auto* previewColumn = new QVBoxLayout;
-    PanelImagem = named(new PagePreviewPanel(this), "PanelImagem");
-    documento = PanelImagem->documento();
+    // The caption stays: the page shown is the one selected in the page list.
+    PanelImagem = named(new QGroupBox(PagePreviewPanel::DesignedTitle, this), "PanelImagem");
+    auto* scroll = named(new QScrollArea(PanelImagem), "ScrollBox1");
+    documento = named(new PagePreview(scroll), "documento");
     documento->setFixedSize(423, 528);
+    scroll->setWidget(documento);
+    scroll->setAlignment(Qt::AlignCenter);
+    auto* previewLayout = new QVBoxLayout(PanelImagem);
+    previewLayout->addWidget(scroll);
     previewColumn->addWidget(PanelImagem, 1);
     auto* previewBar = new QHBoxLayout;
     btnScanear = named(new QPushButton(QStringLiteral("Imprimir"), this), "btnScanear");
