@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 
-// zelged-admin: makes a workstation (init, demo), imports a month of court-of-accounts files (import) and
-// scans pages into a document (scan) without the program's windows.
+// zelged-admin: makes a workstation (init, demo), imports a month of court-of-accounts files (import),
+// scans pages into a document (scan) and exports a document's pages (export) without the program's windows.
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zelged-admin"));
