@@ -1,8 +1,10 @@
-// PageToPdf of one scanned page, a 2480 x 3508 colour JPEG of quality 50 (an A4 sheet at 300 dpi), beside
-// libjpeg-turbo's cjpeg compressing the same picture at quality 50, in one run. cjpeg cannot read JPEG
-// files, so it is given the picture already decoded, as a PPM: the baseline is "read the pixels, compress
-// at quality 50, write the file", while PageToPdf also decodes the JPEG page and writes a PDF around it.
-// djpeg decoding the page is timed too and shown beside, as is where PageToPdf's time goes.
+// PageToPdf of one scanned page, a 2480 x 3508 colour JPEG of quality 50 (an A4 sheet at 300 dpi, written
+// as the scanner writes it), beside libjpeg-turbo's cjpeg compressing the same picture at quality 50, in one
+// run. cjpeg cannot read JPEG files, so it is given the picture already decoded, as a PPM: the baseline is
+// "read the pixels, compress at quality 50, write the file". PageToPdf reads the page's DCT coefficients,
+// writes them again at quality 50 (unchanged for a quality-50 page) and writes a PDF around them; jpegtran
+// doing that coefficient copy alone is shown beside, as are djpeg decoding the page and the pixel path
+// (decode, compress at quality 50) that BMP pages and JPEGs the coefficient path does not take go through.
 //
 //   bench_pagetopdf [runs]        (default 5; median of the runs)
 
@@ -16,7 +18,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
-#include <QImageWriter>
 #include <QPainter>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -91,22 +92,22 @@ int main(int argc, char** argv) {
     platform::makePath(folder);
     platform::makePath(QStringLiteral("C:\\ZELGED\\ARQUIVOS"));
     const QString picture = platform::nativePath(Picture);
-    QImageWriter writer(picture, "jpeg");
-    writer.setQuality(50);
-    if (!writer.write(makeSheet())) {
-        std::fprintf(stderr, "cannot write the page\n");
+    QString error;
+    if (!scanner::writeJpeg(makeSheet(), picture, scanner::PageJpegQuality, &error)) {
+        std::fprintf(stderr, "cannot write the page: %s\n", qPrintable(error));
         return 1;
     }
     // The same pixels, decoded, for cjpeg.
     const QString ppm = drive.native(QStringLiteral("sheet.ppm"));
     const QString cjpegOut = drive.native(QStringLiteral("sheet-cjpeg.jpg"));
     const QString djpegOut = drive.native(QStringLiteral("sheet-djpeg.ppm"));
+    const QString jpegtranOut = drive.native(QStringLiteral("sheet-jpegtran.jpg"));
     if (!runTool(QStringLiteral("djpeg"), {QStringLiteral("-outfile"), ppm, picture})) {
         std::fprintf(stderr, "djpeg failed\n");
         return 1;
     }
 
-    QList<double> program, cjpeg, djpeg, load, convert, encode;
+    QList<double> program, cjpeg, djpeg, jpegtran, load, encode;
     for (int run = 0; run < runs; ++run) {
         program.append(
             timed([] { return archive::PageToPdf(Picture, Target, archive::WriteCondition::PictureExists); },
@@ -122,7 +123,14 @@ int main(int argc, char** argv) {
                 return runTool(QStringLiteral("djpeg"), {QStringLiteral("-outfile"), djpegOut, picture});
             },
             "djpeg"));
-        // PageToPdf's two big steps on their own.
+        jpegtran.append(timed(
+            [&] {
+                return runTool(QStringLiteral("jpegtran"),
+                               {QStringLiteral("-copy"), QStringLiteral("none"), QStringLiteral("-outfile"),
+                                jpegtranOut, picture});
+            },
+            "jpegtran"));
+        // The pixel path's two steps.
         capture::PictureLoad loaded;
         load.append(timed(
             [&] {
@@ -130,9 +138,6 @@ int main(int argc, char** argv) {
                 return loaded.ok();
             },
             "loadPicture"));
-        // encodeJpeg compresses RGB888 rows; the decoder hands over RGB32, converted first.
-        convert.append(timed([&] { return !loaded.image.convertToFormat(QImage::Format_RGB888).isNull(); },
-                             "conversion"));
         encode.append(timed(
             [&] { return !scanner::encodeJpeg(loaded.image, scanner::PageJpegQuality, nullptr).isEmpty(); },
             "encodeJpeg"));
@@ -142,15 +147,15 @@ int main(int argc, char** argv) {
     std::printf("page                  %dx%d colour JPEG q50, %lld bytes; PDF %lld bytes\n", PageSize.width(),
                 PageSize.height(), QFile(picture).size(), QFile(platform::nativePath(Target)).size());
     std::printf("PageToPdf             %8.1f ms (median of %d)\n", p, runs);
-    const double l = median(load), e = median(encode);
-    std::printf("  decode page         %8.1f ms (loadPicture, to RGB32)\n", l);
-    std::printf("  encode q50          %8.1f ms (encodeJpeg, of which %.1f ms RGB32 -> RGB888)\n", e,
-                median(convert));
-    std::printf("  PDF and file        %8.1f ms (the rest: libharu, write, sync, rename)\n", p - l - e);
+    std::printf("  pixel path, for BMP pages and JPEGs the coefficient path does not take:\n");
+    std::printf("  decode page         %8.1f ms (loadPicture)\n", median(load));
+    std::printf("  encode q50          %8.1f ms (encodeJpeg)\n", median(encode));
     std::printf("cjpeg -quality 50     %8.1f ms (baseline: reads the decoded picture as PPM, compresses, "
                 "writes; no JPEG decode)\n",
                 c);
     std::printf("djpeg of the page     %8.1f ms (for reference: the decode cjpeg is spared)\n", d);
+    std::printf("jpegtran -copy none   %8.1f ms (for reference: the coefficient copy alone, as a program)\n",
+                median(jpegtran));
     std::printf("ratio                 %8.2f   (PageToPdf / cjpeg; goal: at most 1.3)\n",
                 c > 0 ? p / c : 0.0);
     std::printf("ratio with decode     %8.2f   (PageToPdf / (djpeg + cjpeg))\n",

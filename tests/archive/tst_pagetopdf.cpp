@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <memory>
@@ -38,6 +39,30 @@ QImage makePage(const QSize& size, bool grey) {
     QPainter p(&page);
     p.fillRect(QRect(0, 0, size.width() / 2, size.height() / 2), Dark);
     p.end();
+    return grey ? page.convertToFormat(QImage::Format_Grayscale8) : page;
+}
+
+// A page with detail in every block (a colour gradient, marks like print, specks), so that requantising shows
+// in its pixels; its size need not be a multiple of the JPEG block size.
+QImage makeDetailedPage(const QSize& size, bool grey) {
+    QImage page(size, QImage::Format_RGB888);
+    for (int y = 0; y < size.height(); ++y) {
+        uchar* line = page.scanLine(y);
+        for (int x = 0; x < size.width(); ++x) {
+            line[3 * x] = uchar(255 * x / size.width());
+            line[3 * x + 1] = uchar(255 * y / size.height());
+            line[3 * x + 2] = uchar((x * 7 + y * 3) % 256);
+        }
+    }
+    // Lines of dark marks standing for print, then light specks.
+    QRandomGenerator random(11);
+    QPainter p(&page);
+    for (int y = 20; y + 18 < size.height(); y += 40)
+        for (int x = 10; x + 16 < size.width(); x += 4 + random.bounded(12, 20))
+            p.fillRect(QRect(x, y, random.bounded(3, 14), random.bounded(8, 18)), QColor(20, 20, 30));
+    p.end();
+    for (int i = 0; i < size.width() * size.height() / 50; ++i)
+        page.setPixel(random.bounded(size.width()), random.bounded(size.height()), qRgb(240, 240, 240));
     return grey ? page.convertToFormat(QImage::Format_Grayscale8) : page;
 }
 
@@ -76,6 +101,9 @@ QStringList entries(const QString& windowsFolder) {
         .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// Rewrites the JPEG file `native` in another of the forms a JPEG can take.
+void recode(const QString& native, const QString& form);
+
 struct Run {
     int code = -1;
     QByteArray out, err;
@@ -90,6 +118,58 @@ Run run(const QString& program, const QStringList& arguments) {
     result.out = process.readAllStandardOutput();
     result.err = process.readAllStandardError();
     return result;
+}
+
+void recode(const QString& native, const QString& form) {
+    if (form.isEmpty()) return;
+    Run r;
+    if (form == QLatin1String("rgb")) { // colour components stored as R, G, B rather than YCbCr
+        const Run pixels = run(QStringLiteral("djpeg"), {native});
+        QProcess cjpeg;
+        cjpeg.start(QStringLiteral("cjpeg"),
+                    {QStringLiteral("-rgb"), QStringLiteral("-quality"), QStringLiteral("90")});
+        cjpeg.write(pixels.out);
+        cjpeg.closeWriteChannel();
+        if (pixels.code == 0 && cjpeg.waitForFinished(120000) && cjpeg.exitCode() == 0)
+            r = {0, cjpeg.readAllStandardOutput(), {}};
+    } else { // "progressive", "arithmetic"
+        r = run(QStringLiteral("jpegtran"), {QLatin1Char('-') + form, native});
+    }
+    if (r.code != 0 || r.out.isEmpty())
+        qFatal("cannot recode %s as %s", qPrintable(native), qPrintable(form));
+    writeAll(native, r.out);
+}
+
+// The decoded pixels of a JPEG file as djpeg writes them (PPM or PGM).
+QByteArray djpeg(const QString& native) {
+    const Run r = run(QStringLiteral("djpeg"), {native});
+    if (r.code != 0) qFatal("djpeg %s: %s", qPrintable(native), r.err.constData());
+    return r.out;
+}
+
+// The JPEG embedded in the one-page PDF `pdf`, as pdfimages extracts it.
+QByteArray embeddedJpeg(const QString& pdf) {
+    const QString prefix = pdf + QStringLiteral("-image");
+    const Run r = run(QStringLiteral("pdfimages"), {QStringLiteral("-j"), pdf, prefix});
+    const QString extracted = prefix + QStringLiteral("-000.jpg");
+    const QByteArray jpeg = readAll(extracted);
+    QFile::remove(extracted);
+    if (r.code != 0 || jpeg.isEmpty()) qFatal("pdfimages -j %s: %s", qPrintable(pdf), r.err.constData());
+    return jpeg;
+}
+
+// Mean absolute difference of two pictures of one size, over every colour channel.
+double meanDifference(const QImage& a, const QImage& b) {
+    const QImage x = a.convertToFormat(QImage::Format_RGB888), y = b.convertToFormat(QImage::Format_RGB888);
+    if (x.size() != y.size() || x.isNull()) return 1e9;
+    double sum = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const uchar* p = x.constScanLine(row);
+        const uchar* q = y.constScanLine(row);
+        for (int i = 0; i < 3 * x.width(); ++i)
+            sum += qAbs(int(p[i]) - int(q[i]));
+    }
+    return sum / (3.0 * x.width() * x.height());
 }
 
 // The payloads of a JPEG's quantisation table segments, in file order: they tell the quality it was
@@ -207,19 +287,38 @@ private slots:
         QTest::addColumn<QSize>("pixels");
         QTest::addColumn<bool>("grey");
         QTest::addColumn<QString>("pageSize");
+        QTest::addColumn<QString>("form"); // how the JPEG page is recoded before the export
         QTest::newRow("colour JPEG 1700x2200")
-            << "P0000123_0001.jpg" << QSize(1700, 2200) << false << "1292 x 1650";
+            << "P0000123_0001.jpg" << QSize(1700, 2200) << false << "1292 x 1650"
+            << "";
         QTest::newRow("colour BMP, height at a half")
-            << "P0000123_0001.bmp" << QSize(401, 602) << false << "305 x 452";
-        QTest::newRow("grey JPEG") << "P0000123_0001.jpg" << QSize(850, 1100) << true << "646 x 825";
-        QTest::newRow("grey BMP") << "P0000123_0001.bmp" << QSize(300, 406) << true << "228 x 304";
+            << "P0000123_0001.bmp" << QSize(401, 602) << false << "305 x 452"
+            << "";
+        QTest::newRow("grey JPEG") << "P0000123_0001.jpg" << QSize(850, 1100) << true << "646 x 825"
+                                   << "";
+        QTest::newRow("grey BMP") << "P0000123_0001.bmp" << QSize(300, 406) << true << "228 x 304"
+                                  << "";
+        // JPEGs that are decoded and compressed again from their pixels.
+        QTest::newRow("progressive colour JPEG")
+            << "P0000123_0001.jpg" << QSize(401, 602) << false << "305 x 452"
+            << "progressive";
+        QTest::newRow("progressive grey JPEG")
+            << "P0000123_0001.jpg" << QSize(300, 406) << true << "228 x 304"
+            << "progressive";
+        QTest::newRow("arithmetic-coded JPEG")
+            << "P0000123_0001.jpg" << QSize(401, 602) << false << "305 x 452"
+            << "arithmetic";
+        QTest::newRow("JPEG stored as RGB") << "P0000123_0001.jpg" << QSize(401, 602) << false << "305 x 452"
+                                            << "rgb";
     }
     void onePagePdf() {
         QFETCH(QString, name);
         QFETCH(QSize, pixels);
         QFETCH(bool, grey);
         QFETCH(QString, pageSize);
+        QFETCH(QString, form);
         const QString picture = writePage(name, makePage(pixels, grey));
+        recode(platform::nativePath(picture), form);
         QVERIFY(PageToPdf(picture, Target, WriteCondition::PictureExists));
         const QString pdf = platform::nativePath(Target);
         QCOMPARE(entries(Recipient), QStringList{QStringLiteral("P0000123_0001.pdf")});
@@ -308,6 +407,53 @@ private slots:
         QVERIFY(near(embedded.pixel(pixels.width() * 3 / 4, pixels.height() * 3 / 4), Light, grey));
     }
 
+    // A JPEG page is re-encoded from its DCT coefficients: a page stored at quality 50, as every scanned
+    // page is, keeps every coefficient (it decodes to the very same pixels), one of another quality gets
+    // quality 50's tables and stays as close to its picture as compressing its pixels again would.
+    void jpegPageCoefficients_data() {
+        QTest::addColumn<int>("quality");
+        QTest::addColumn<QSize>("pixels");
+        QTest::addColumn<bool>("grey");
+        QTest::newRow("quality 50, colour, partial blocks") << 50 << QSize(1001, 1403) << false;
+        QTest::newRow("quality 50, grey") << 50 << QSize(850, 1100) << true;
+        QTest::newRow("quality 90, colour, partial blocks") << 90 << QSize(1001, 1403) << false;
+        QTest::newRow("quality 90, grey") << 90 << QSize(850, 1100) << true;
+        QTest::newRow("quality 20, colour") << 20 << QSize(640, 480) << false;
+    }
+    void jpegPageCoefficients() {
+        QFETCH(int, quality);
+        QFETCH(QSize, pixels);
+        QFETCH(bool, grey);
+        platform::makePath(PageFolder);
+        const QString picture = PageFolder + QStringLiteral("\\P0000123_0001.jpg");
+        const QString source = platform::nativePath(picture);
+        const QImage page = makeDetailedPage(pixels, grey);
+        QString error;
+        QVERIFY2(scanner::writeJpeg(page, source, quality, &error), qPrintable(error));
+
+        QVERIFY(PageToPdf(picture, Target, WriteCondition::PictureExists));
+        const QByteArray jpeg = embeddedJpeg(platform::nativePath(Target));
+        QCOMPARE(quantTables(jpeg), quality50Tables(grey));
+        const QString extracted = drive->native(QStringLiteral("embedded.jpg"));
+        writeAll(extracted, jpeg);
+        const QByteArray embeddedPixels = djpeg(extracted), sourcePixels = djpeg(source);
+        const QImage embedded = QImage::fromData(embeddedPixels), decoded = QImage::fromData(sourcePixels);
+        QCOMPARE(embedded.size(), pixels);
+        QCOMPARE(embedded.isGrayscale(), grey);
+        if (quality == 50) {
+            QVERIFY2(embeddedPixels == sourcePixels, "a quality-50 page lost coefficients");
+        } else {
+            QVERIFY(embeddedPixels != sourcePixels);
+            // The same picture compressed again from its decoded pixels, for comparison.
+            const QString reencoded = drive->native(QStringLiteral("reencoded.jpg"));
+            writeAll(reencoded, scanner::encodeJpeg(decoded, 50, &error));
+            const double requantised = meanDifference(embedded, decoded);
+            const double fromPixels = meanDifference(QImage::fromData(djpeg(reencoded)), decoded);
+            QVERIFY2(requantised < 1.05 * fromPixels + 0.2,
+                     qPrintable(QStringLiteral("%1 against %2").arg(requantised).arg(fromPixels)));
+        }
+    }
+
     void writeCondition_data() {
         QTest::addColumn<WriteCondition>("condition");
         QTest::addColumn<bool>("olderTarget");
@@ -362,6 +508,17 @@ private slots:
             << "P0000123_0001.jpg" << QByteArray() << WriteCondition::PictureExists << true << missing;
         QTest::newRow("JPEG cut short") << "P0000123_0001.jpg" << jpeg.left(jpeg.size() / 2)
                                         << WriteCondition::PictureExists << true << "incompleto";
+        QTest::newRow("JPEG without its end marker")
+            << "P0000123_0001.jpg" << jpeg.chopped(2) << WriteCondition::PictureExists << false
+            << "incompleto";
+        // A marker in the middle of the compressed data: the decoder would fill the rest of the page in.
+        QByteArray corrupt = jpeg;
+        const qsizetype middle = corrupt.lastIndexOf(QByteArray("\xFF\xDA", 2)) +
+                                 (corrupt.size() - corrupt.lastIndexOf(QByteArray("\xFF\xDA", 2))) / 2;
+        corrupt[middle] = char(0xFF);
+        corrupt[middle + 1] = char(0xD3);
+        QTest::newRow("JPEG with corrupt data")
+            << "P0000123_0001.jpg" << corrupt << WriteCondition::TargetMissing << false << "JPEG válida";
         QTest::newRow("not a picture") << "P0000123_0001.jpg" << QByteArray("just text\n")
                                        << WriteCondition::TargetMissing << false << "JPEG válida";
     }
