@@ -1,5 +1,7 @@
 #include "zelged-admin/exportcommand.h"
 
+#include "zelged-admin/stationsupport.h"
+
 #include "archive/archivequery.h"
 #include "archive/pagetopdf.h"
 #include "archive/recipient.h"
@@ -35,25 +37,11 @@ struct Document {
     QStringList pages;
 };
 
-QString counted(qsizetype n, const char* one, const char* many) {
-    return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(n == 1 ? one : many);
-}
-
 // A native absolute path for a folder or file given in either form; empty when it cannot stand on this
 // machine (a drive other than C:).
 QString nativeTarget(const QString& given) {
     const QString native = platform::nativePath(given.trimmed());
     return native.isEmpty() ? QString() : QFileInfo(native).absoluteFilePath();
-}
-
-// The data module as the program has it after its start: entity and year read, schema brought up to date.
-void openWorkstation(TDados& dados) {
-    dados.SQLConexaoBase.open();
-    dados.DataModuleCreate();
-    if (dados.session.lbdir.isEmpty())
-        throw Refusal(
-            QStringLiteral("A base %1 não tem entidade com exercício selecionado.").arg(data::kBaseDatabase));
-    if (!dados.SQLConexao.isOpen()) dados.SQLConexao.open();
 }
 
 bool documentExists(fb::Connection& connection, const QString& month, int unit, const QString& title) {
@@ -213,17 +201,8 @@ QStringList exportOptionFaults(const ExportOptions& options) {
 }
 
 ExitCode runExport(const ExportOptions& options, const Console& console) {
-    const QStringList faults = exportOptionFaults(options);
-    if (!faults.isEmpty()) {
-        for (const QString& fault : faults)
-            console.error(fault);
+    if (reportFaults(exportOptionFaults(options), console) || !requireBaseDatabase(console))
         return ExitCode::Refused;
-    }
-    if (!platform::fileExists(data::kBaseDatabase)) {
-        console.error(QStringLiteral("Esta estação não tem a base %1; crie-a com zelged-admin init.")
-                          .arg(data::kBaseDatabase));
-        return ExitCode::Refused;
-    }
     Document document;
     try {
         document = findDocument(options, console);

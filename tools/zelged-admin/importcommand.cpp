@@ -1,5 +1,7 @@
 #include "zelged-admin/importcommand.h"
 
+#include "zelged-admin/stationsupport.h"
+
 #include "data/dados.h"
 #include "data/location.h"
 #include "import/filesets.h"
@@ -37,10 +39,6 @@ private:
     const Console& m_console;
 };
 
-QString counted(int n, const char* one, const char* many) {
-    return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(n == 1 ? one : many);
-}
-
 QString report(const importer::FileReport& f) {
     QString text = QStringLiteral("%1 (%2): %3, %4")
                        .arg(f.fileName, f.loader, counted(f.lines, "linha", "linhas"),
@@ -55,13 +53,8 @@ QString report(const importer::FileReport& f) {
 
 // The data module as the program has it after its start: entity and year read, schema brought up to
 // date, import variant known.
-void openWorkstation(TDados& dados) {
-    dados.SQLConexaoBase.open();
-    dados.DataModuleCreate();
-    if (dados.session.lbdir.isEmpty())
-        throw Refusal(
-            QStringLiteral("A base %1 não tem entidade com exercício selecionado.").arg(data::kBaseDatabase));
-    if (!dados.SQLConexao.isOpen()) dados.SQLConexao.open();
+void openImportWorkstation(TDados& dados) {
+    openWorkstation(dados);
     data::ImportVariantFlag(dados);
 }
 
@@ -72,21 +65,12 @@ ExitCode runImport(const ImportOptions& options, const Console& console) {
     if (options.month.trimmed().isEmpty()) faults << QStringLiteral("Informe o mês em --month (MM/AAAA).");
     if (options.folder.trimmed().isEmpty())
         faults << QStringLiteral("Informe a pasta dos arquivos em --folder.");
-    if (!faults.isEmpty()) {
-        for (const QString& fault : faults)
-            console.error(fault);
-        return ExitCode::Refused;
-    }
-    if (!platform::fileExists(data::kBaseDatabase)) {
-        console.error(QStringLiteral("Esta estação não tem a base %1; crie-a com zelged-admin init.")
-                          .arg(data::kBaseDatabase));
-        return ExitCode::Refused;
-    }
+    if (reportFaults(faults, console) || !requireBaseDatabase(console)) return ExitCode::Refused;
 
     TDados dados;
     dados.showMessage = console.info;
     try {
-        openWorkstation(dados);
+        openImportWorkstation(dados);
     } catch (const Refusal& e) {
         console.error(e.message());
         return ExitCode::Refused;

@@ -1,5 +1,7 @@
 #include "zelged-admin/scancommand.h"
 
+#include "zelged-admin/stationsupport.h"
+
 #include "capture/captureflow.h"
 #include "capture/documentstorage.h"
 #include "data/dados.h"
@@ -29,20 +31,6 @@ struct Target {
     int afterPage = 0;
     bool rescan = false;
 };
-
-QString counted(int n, const char* one, const char* many) {
-    return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(n == 1 ? one : many);
-}
-
-// The data module as the program has it after its start: entity and year read, schema brought up to date.
-void openWorkstation(TDados& dados) {
-    dados.SQLConexaoBase.open();
-    dados.DataModuleCreate();
-    if (dados.session.lbdir.isEmpty())
-        throw Refusal(
-            QStringLiteral("A base %1 não tem entidade com exercício selecionado.").arg(data::kBaseDatabase));
-    if (!dados.SQLConexao.isOpen()) dados.SQLConexao.open();
-}
 
 // A process the capture screen would list for that month and unit, or a document row of it: pages scanned
 // for anything else would lie in a folder no document leads to.
@@ -210,17 +198,8 @@ QStringList scanOptionFaults(const ScanOptions& options) {
 }
 
 ExitCode runScan(const ScanOptions& options, const Console& console) {
-    const QStringList faults = scanOptionFaults(options);
-    if (!faults.isEmpty()) {
-        for (const QString& fault : faults)
-            console.error(fault);
+    if (reportFaults(scanOptionFaults(options), console) || !requireBaseDatabase(console))
         return ExitCode::Refused;
-    }
-    if (!platform::fileExists(data::kBaseDatabase)) {
-        console.error(QStringLiteral("Esta estação não tem a base %1; crie-a com zelged-admin init.")
-                          .arg(data::kBaseDatabase));
-        return ExitCode::Refused;
-    }
     Target target;
     try {
         target = findTarget(options, console);
