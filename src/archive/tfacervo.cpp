@@ -213,10 +213,8 @@ bool TF_Acervo::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != this || !isVisible()) return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    // A combo's open list belongs to its combo.
+    // A combo's open list is a window of its own: its keys stay there, and its choice runs the query.
     QWidget* field = widget;
-    for (QComboBox* box : {SubPasta, idGestora, mes})
-        if (box->view() && box->view()->isAncestorOf(widget)) field = box;
 
     if (event->type() == QEvent::KeyRelease) {
         if (filterFields().contains(field) && !key->isAutoRepeat()) scheduleQuery();
