@@ -94,16 +94,21 @@ bool deleteRecipientEntry(const QString& entry, SendMode mode) {
 int DeleteRecipientFiles(SendMode mode, const QString& except) {
     const QString extension = mode == SendMode::Pdf ? QStringLiteral(".PDF") : QStringLiteral(".jpg");
     const QString kept = except.isEmpty() ? QString() : native(except);
-    QStringList entries = recipientEntries();
-    const int rounds = int(entries.size());
+    // The kept file is not one of the entries the deletions walk through.
+    const auto entries = [&kept] {
+        QStringList list = recipientEntries();
+        list.removeIf([&kept](const QString& entry) { return native(recipientFile(entry)) == kept; });
+        return list;
+    };
+    QStringList current = entries();
+    const int rounds = int(current.size());
     int deleted = 0;
-    for (int round = 0; round < rounds && !entries.isEmpty(); ++round) {
+    for (int round = 0; round < rounds && !current.isEmpty(); ++round) {
         // Always the first entry: one whose target does not exist stays first and ends the deletions.
-        const QString target = recipientFile(deletionTarget(entries.first(), extension));
-        if (!platform::fileExists(target) || native(target) == kept) break;
-        if (!removeFile(target)) break;
+        const QString target = recipientFile(deletionTarget(current.first(), extension));
+        if (!platform::fileExists(target) || native(target) == kept || !removeFile(target)) break;
         ++deleted;
-        entries = recipientEntries();
+        current = entries();
     }
     return deleted;
 }

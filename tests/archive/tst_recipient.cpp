@@ -234,6 +234,17 @@ private slots:
         QCOMPARE(archive::recipientEntries(), QStringList());
     }
 
+    void outputInsideTheRecipientFolderStays() {
+        recipientPdf(QStringLiteral("P0000123_0001.pdf"));
+        recipientPdf(QStringLiteral("P0000123_0002.pdf"));
+        // Saved where the pages are collected, under a name that sorts first.
+        const QString output = archive::recipientFile(QStringLiteral("A_UNIFICADO.pdf"));
+        const archive::MergeResult result = archive::MergeRecipientPdfs(output, QStringLiteral("P0000123"));
+        QVERIFY2(result.ok(), qPrintable(result.message));
+        QCOMPARE(archive::recipientEntries(), QStringList{"A_UNIFICADO.pdf"});
+        QCOMPARE(pdfInfo(output).pages, 2);
+    }
+
     void mergeIntoAnExistingOutput_data() {
         QTest::addColumn<bool>("movedNameTaken");
         QTest::newRow("moved name free") << false;
