@@ -124,9 +124,7 @@ QVariant AcervoModel::data(const QModelIndex& index, int role) const {
                            value(index.row(), QStringLiteral("PROCESSO")).toString());
     const QVariant v = value(index.row(), fieldOf(column));
     if (v.isNull()) return QString();
-    // "0.00": two decimals, Brazilian separator, no thousands grouping.
-    if (column == Valor)
-        return QString::number(v.toDouble(), 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
+    if (column == Valor) return archive::formatValue(v.toDouble());
     return v.toString().trimmed();
 }
 

@@ -40,6 +40,10 @@ QString ArchiveQueryText(const ArchiveFilters& f) {
     return lines.join(QLatin1Char('\n'));
 }
 
+QString formatValue(double value) {
+    return QString::number(value, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
 QString bankAccountMarker(const QString& account) {
     QString digits = account;
     digits.remove(QLatin1Char('-')).remove(QLatin1Char('.'));

@@ -33,6 +33,9 @@ struct ArchiveFilters {
     QString parte;                                      // "Só Parte Histórico"
 };
 
+// A value as the archive shows it ("0.00"): two decimals, Brazilian separator, no thousands grouping.
+QString formatValue(double value);
+
 // The query text: lines joined with "\n", every value trimmed and quoted. The first line always filters
 // CREDOR with CONTAINING, so rows without a creditor never show.
 QString ArchiveQueryText(const ArchiveFilters& filters);

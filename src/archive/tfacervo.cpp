@@ -83,9 +83,9 @@ TF_Acervo::~TF_Acervo() {
 
 void TF_Acervo::connectUi() {
     qApp->installEventFilter(this);
-    for (QComboBox* lookup : {SubPasta, idGestora})
-        connect(lookup, &QComboBox::activated, this, [this] { guarded([this] { RunArchiveQuery(); }); });
-    connect(mes, &QComboBox::activated, this, [this] { guarded([this] { RunArchiveQuery(); }); });
+    // A choice from a lookup's list or the month's list runs the query at once.
+    for (QComboBox* box : {SubPasta, idGestora, mes})
+        connect(box, &QComboBox::activated, this, [this] { guarded([this] { RunArchiveQuery(); }); });
     connect(SpeedButton2, &QPushButton::clicked, this, [this] { guarded([this] { SpeedButton2Click(); }); });
     connect(b2, &QTableView::clicked, this, [this] { guarded([this] { followCurrentRow(); }); });
     connect(b2->horizontalHeader(), &QHeaderView::sectionClicked, this,
@@ -135,7 +135,7 @@ void TF_Acervo::connectUi() {
         bool ok = false;
         const double value =
             QString(db_valor->text()).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-        if (ok) db_valor->setText(QString::number(value, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')));
+        if (ok) db_valor->setText(archive::formatValue(value));
     });
 }
 
