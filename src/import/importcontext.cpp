@@ -1,5 +1,7 @@
 #include "import/importcontext.h"
 
+#include "data/sqltext.h"
+
 #include "import/linereader.h"
 #include "import/rowbatch.h"
 #include "import/textrules.h"
@@ -79,6 +81,14 @@ void FileRun::lines(const std::function<void(const QString&)>& each) {
 
 void FileRun::execute(const QString& sql) {
     ctx.connection().execute(sql);
+}
+
+void FileRun::clearMonthProcesses() {
+    const RunInputs& in = ctx.in;
+    execute(QStringLiteral("delete from PASTA  where refmes not containing ") + data::sqlValue(in.yearDigit));
+    execute(QStringLiteral("delete from PASTA  where refmes=") + data::sqlValue(in.refmes) +
+            QStringLiteral(" and processo not like ") + data::QuotedStr(QStringLiteral("O%")) +
+            QStringLiteral(" and processo not like ") + data::QuotedStr(QStringLiteral("F%")));
 }
 
 void FileRun::apply(RowBatch& rows) {

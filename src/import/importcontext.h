@@ -57,6 +57,9 @@ public:
     }
     // A statement run at once (the deletions before a file's rows).
     void execute(const QString& sql);
+    // The payments' clean-up before a month's processes are stored again: processes of other years and the
+    // month's imported ones go; those the users created ("O", "F") stay.
+    void clearMonthProcesses();
     // Sends the rows appended for this file.
     void apply(RowBatch& rows);
     // Runs the pending statements (updates) of this file.

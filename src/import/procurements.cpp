@@ -10,6 +10,28 @@ namespace importer {
 
 using text::sub;
 
+void runProcurementPasses(ImportContext& ctx, const QStringList& list,
+                          const std::function<ProcurementFile(const QString& fileName)>& kindOf) {
+    ImportHost& host = ctx.host;
+    auto status = [&host](const char* type) {
+        host.status(QStringLiteral("Importando...") + QLatin1String(type));
+    };
+    for (int i = 0; i < list.size(); ++i) {
+        host.fileStarted(i, list.at(i));
+        status("LI");
+        if (kindOf(list.at(i)) == ProcurementFile::Procurements)
+            loadProcurements(ctx, ctx.in.path(list.at(i)));
+    }
+    for (int i = 0; i < list.size(); ++i) {
+        host.fileStarted(i, list.at(i));
+        const ProcurementFile kind = kindOf(list.at(i));
+        status("LT");
+        if (kind == ProcurementFile::Names) loadProcurementNames(ctx, ctx.in.path(list.at(i)));
+        status("DT");
+        if (kind == ProcurementFile::Allocations) loadProcurementAllocations(ctx, ctx.in.path(list.at(i)));
+    }
+}
+
 QString procurementProcess(const QString& number) {
     return QStringLiteral("L") + text::clean(number);
 }

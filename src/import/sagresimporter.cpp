@@ -77,19 +77,18 @@ void SagresImporter::run(const QStringList& list) {
         status("NP");
         if (kind == SagresKind::Payments) LoadPaymentDates(path);
     }
-    for (int i = 0; i < list.size(); ++i) {
-        host.fileStarted(i, list.at(i));
-        status("LI");
-        if (sagresKind(list.at(i)) == SagresKind::Procurements) LoadProcurements(in.path(list.at(i)));
-    }
-    for (int i = 0; i < list.size(); ++i) {
-        host.fileStarted(i, list.at(i));
-        const SagresKind kind = sagresKind(list.at(i));
-        status("LT");
-        if (kind == SagresKind::ProcurementNames) LoadProcurementNames(in.path(list.at(i)));
-        status("DT");
-        if (kind == SagresKind::ProcurementAllocations) LoadProcurementAllocations(in.path(list.at(i)));
-    }
+    runProcurementPasses(m_ctx, list, [](const QString& name) {
+        switch (sagresKind(name)) {
+        case SagresKind::Procurements:
+            return ProcurementFile::Procurements;
+        case SagresKind::ProcurementNames:
+            return ProcurementFile::Names;
+        case SagresKind::ProcurementAllocations:
+            return ProcurementFile::Allocations;
+        default:
+            return ProcurementFile::Other;
+        }
+    });
 }
 
 void SagresImporter::LoadBudgetUnits(const QString& path) {
@@ -192,11 +191,7 @@ void SagresImporter::LoadPaymentItems(const QString& path) {
     ImportContext& ctx = m_ctx;
     const RunInputs& in = ctx.in;
     FileRun::run(ctx, path, QStringLiteral("LoadPaymentItems"), QStringLiteral("NP_L *"), [&](FileRun& file) {
-        file.execute(QStringLiteral("delete from PASTA  where refmes not containing ") +
-                     sqlValue(in.yearDigit));
-        file.execute(QStringLiteral("delete from PASTA  where refmes=") + sqlValue(in.refmes) +
-                     QStringLiteral(" and processo not like ") + QuotedStr(QStringLiteral("O%")) +
-                     QStringLiteral(" and processo not like ") + QuotedStr(QStringLiteral("F%")));
+        file.clearMonthProcesses();
         UnitLookup units;
         units.load(ctx.connection(), file.tick());
         CommitmentLookup commitments;

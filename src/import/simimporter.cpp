@@ -61,21 +61,20 @@ void SimImporter::run(const QStringList& list) {
         status("TX");
         if (type == SimType::TX) LoadExtraReceipts(path);
     }
-    // Pass 2: procurements, after the clean-up of the month.
-    for (int i = 0; i < list.size(); ++i) {
-        host.fileStarted(i, list.at(i));
-        status("LI");
-        if (simType(list.at(i)) == SimType::LI) LoadProcurements(in.path(list.at(i)));
-    }
-    // Pass 3: their descriptions and allocations.
-    for (int i = 0; i < list.size(); ++i) {
-        host.fileStarted(i, list.at(i));
-        const SimType type = simType(list.at(i));
-        status("LT");
-        if (type == SimType::LT) LoadProcurementNames(in.path(list.at(i)));
-        status("DT");
-        if (type == SimType::DL) LoadProcurementAllocations(in.path(list.at(i)));
-    }
+    // Passes 2 and 3: procurements, after the clean-up of the month, then their descriptions and
+    // allocations.
+    runProcurementPasses(m_ctx, list, [](const QString& name) {
+        switch (simType(name)) {
+        case SimType::LI:
+            return ProcurementFile::Procurements;
+        case SimType::LT:
+            return ProcurementFile::Names;
+        case SimType::DL:
+            return ProcurementFile::Allocations;
+        default:
+            return ProcurementFile::Other;
+        }
+    });
 }
 
 void SimImporter::LoadUnits(const QString& path) {

@@ -9,7 +9,6 @@
 
 namespace importer {
 
-using data::QuotedStr;
 using data::sqlValue;
 using text::sub;
 
@@ -88,12 +87,7 @@ void SimImporter::LoadPayments(const QString& path) {
     ImportContext& ctx = m_ctx;
     const RunInputs& in = ctx.in;
     FileRun::run(ctx, path, QStringLiteral("LoadPayments"), QStringLiteral("NP_L "), [&](FileRun& file) {
-        file.execute(QStringLiteral("delete from PASTA  where refmes not containing ") +
-                     sqlValue(in.yearDigit));
-        // Processes created by the users ("O", "F") survive the clean-up of the month.
-        file.execute(QStringLiteral("delete from PASTA  where refmes=") + sqlValue(in.refmes) +
-                     QStringLiteral(" and processo not like ") + QuotedStr(QStringLiteral("O%")) +
-                     QStringLiteral(" and processo not like ") + QuotedStr(QStringLiteral("F%")));
+        file.clearMonthProcesses();
         UnitLookup units;
         units.load(ctx.connection(), file.tick());
         CommitmentLookup commitments;
