@@ -13,14 +13,13 @@
 #include "platform/scanner/imagefiles.h"
 #include "platform/scanner/pagewriter.h"
 #include "platform/winpath.h"
+#include "sheet.h"
 #include "tempdrive.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
-#include <QPainter>
 #include <QProcess>
-#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cstdio>
@@ -28,38 +27,13 @@
 
 namespace {
 
-const QSize PageSize(2480, 3508);
+const QSize PageSize = bench::SheetSize;
 const QString Picture = QStringLiteral("C:\\ZELGED\\P231\\2024\\03\\5\\P0000001\\1\\P0000001_0001.jpg");
 const QString Target = QStringLiteral("C:\\ZELGED\\ARQUIVOS\\P0000001_0001.pdf");
 
 double median(QList<double> v) {
     std::sort(v.begin(), v.end());
     return v.isEmpty() ? 0 : v.at(v.size() / 2);
-}
-
-// A scanned sheet: white paper, lines of dark print, a little grey noise.
-QImage makeSheet() {
-    QImage sheet(PageSize, QImage::Format_RGB32);
-    sheet.fill(QColor(250, 250, 246));
-    QPainter p(&sheet);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(38);
-    p.setFont(font);
-    p.setPen(QColor(30, 30, 40));
-    QRandomGenerator random(7);
-    for (int y = 300; y < PageSize.height() - 300; y += 60) {
-        QString line;
-        for (int i = 0; i < 70; ++i)
-            line += random.bounded(6) == 0 ? QLatin1Char(' ')
-                                           : QChar(QLatin1Char('a' + char(random.bounded(26))));
-        p.drawText(250, y, line);
-    }
-    p.end();
-    for (int i = 0; i < 40000; ++i) {
-        const QPoint at(random.bounded(PageSize.width()), random.bounded(PageSize.height()));
-        sheet.setPixel(at, qRgb(200, 200, 200));
-    }
-    return sheet;
 }
 
 // Milliseconds of `work`, which returns false on failure.
@@ -93,7 +67,7 @@ int main(int argc, char** argv) {
     platform::makePath(QStringLiteral("C:\\ZELGED\\ARQUIVOS"));
     const QString picture = platform::nativePath(Picture);
     QString error;
-    if (!scanner::writeJpeg(makeSheet(), picture, scanner::PageJpegQuality, &error)) {
+    if (!scanner::writeJpeg(bench::makeSheet(), picture, scanner::PageJpegQuality, &error)) {
         std::fprintf(stderr, "cannot write the page: %s\n", qPrintable(error));
         return 1;
     }

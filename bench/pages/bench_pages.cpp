@@ -12,11 +12,10 @@
 #include "platform/winpath.h"
 #include "platform/workstation.h"
 #include "scripteddialogs.h"
+#include "sheet.h"
 #include "testworkstation.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -24,9 +23,8 @@
 #include <QImageWriter>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPainter>
 #include <QProcess>
-#include <QRandomGenerator>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -35,7 +33,6 @@
 namespace {
 
 constexpr int PageCount = 2000;
-const QSize PageSize(2480, 3508);
 
 long statusKb(const char* field) {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -56,28 +53,9 @@ double median(QList<double> v) {
     return v.isEmpty() ? 0 : v.at(v.size() / 2);
 }
 
-// A scanned sheet: white paper, lines of dark print, a little grey noise, as a colour scan at quality 50.
+// The benchmarks' sheet as a colour scan at quality 50.
 void writeSheet(const QString& nativeFile) {
-    QImage sheet(PageSize, QImage::Format_RGB32);
-    sheet.fill(QColor(250, 250, 246));
-    QPainter p(&sheet);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(38);
-    p.setFont(font);
-    p.setPen(QColor(30, 30, 40));
-    QRandomGenerator random(7);
-    for (int y = 300; y < PageSize.height() - 300; y += 60) {
-        QString line;
-        for (int i = 0; i < 70; ++i)
-            line += random.bounded(6) == 0 ? QLatin1Char(' ')
-                                           : QChar(QLatin1Char('a' + char(random.bounded(26))));
-        p.drawText(250, y, line);
-    }
-    p.end();
-    for (int i = 0; i < 40000; ++i) {
-        const QPoint at(random.bounded(PageSize.width()), random.bounded(PageSize.height()));
-        sheet.setPixel(at, qRgb(200, 200, 200));
-    }
+    const QImage sheet = bench::makeSheet();
     QImageWriter writer(nativeFile, "jpeg");
     writer.setQuality(50);
     writer.write(sheet);
@@ -108,8 +86,9 @@ int main(int argc, char** argv) {
     ws.createBase();
     ws.createDocument();
     const QString db = TestWorkstation::documentDatabase(QStringLiteral("P231"), QStringLiteral("2024"));
-    TestWorkstation::exec(db,
-                          QStringLiteral("UPDATE OR INSERT INTO CREDOR (ID_CRE, DESCRICAO) VALUES (1, 'DIVERSOS') MATCHING (ID_CRE)"));
+    TestWorkstation::exec(
+        db, QStringLiteral(
+                "UPDATE OR INSERT INTO CREDOR (ID_CRE, DESCRICAO) VALUES (1, 'DIVERSOS') MATCHING (ID_CRE)"));
     TestWorkstation::exec(
         db, QStringLiteral("INSERT INTO GESTORA (ID_GES, DESCRICAO, EXERCICIO) VALUES (5, 'SAUDE', '2024')"));
     TestWorkstation::exec(
@@ -153,7 +132,7 @@ int main(int argc, char** argv) {
     key(screen.Gestora, Qt::Key_Return);
     key(screen.Processo, Qt::Key_Return);
     QApplication::processEvents();
-    if (int(screen.pageEntries().size()) != PageCount || screen.documento->pageSize() != PageSize) {
+    if (int(screen.pageEntries().size()) != PageCount || screen.documento->pageSize() != bench::SheetSize) {
         std::fprintf(stderr, "document not shown: %d pages, page %dx%d, messages: %s\n",
                      int(screen.pageEntries().size()), screen.documento->pageSize().width(),
                      screen.documento->pageSize().height(),
@@ -190,8 +169,8 @@ int main(int argc, char** argv) {
     const long peakShown = statusKb("VmHWM:");
 
     const double p = median(program), b = median(baseline);
-    std::printf("pages in folder        %d (last page %dx%d, drawn at %dx%d)\n", PageCount, PageSize.width(),
-                PageSize.height(), shown.width(), shown.height());
+    std::printf("pages in folder        %d (last page %dx%d, drawn at %dx%d)\n", PageCount,
+                bench::SheetSize.width(), bench::SheetSize.height(), shown.width(), shown.height());
     std::printf("RefreshPages           %8.2f ms (median of %d)\n", p, runs);
     std::printf("directory read + djpeg %8.2f ms (listing %.2f ms, djpeg %.2f ms)\n", b, median(listing),
                 median(decoding));
