@@ -76,7 +76,8 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
 
 QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole) return {};
-    if (orientation == Qt::Horizontal) return m_columns.value(section);
+    if (orientation == Qt::Horizontal)
+        return section < m_titles.size() ? m_titles.at(section) : m_columns.value(section);
     return {};
 }
 

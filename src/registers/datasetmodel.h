@@ -17,6 +17,8 @@ public:
     // Columns shown; empty: every field of the dataset, in its order.
     void setFields(const QStringList& fields);
     QString fieldName(int column) const;
+    // Column titles in place of the field names (missing ones show the field name).
+    void setTitles(const QStringList& titles) { m_titles = titles; }
 
     // Rereads rows and columns after the dataset opened, closed or changed.
     void reload();
@@ -40,6 +42,7 @@ private:
     data::ClientDataSet& m_cds;
     QStringList m_fields;
     QStringList m_columns;
+    QStringList m_titles;
     QHash<int, QColor> m_backgrounds;
     int m_rows = 0;
     bool m_more = false;

@@ -1,6 +1,7 @@
 #include "registers/tfpadrao.h"
 
 #include "registers/datasetmodel.h"
+#include "registers/eventwatcher.h"
 #include "registers/registerqueries.h"
 #include "shell/dialogs.h"
 
@@ -26,25 +27,6 @@ constexpr int BottomHeight = 52;
 constexpr int StatusHeight = 20;
 constexpr int ButtonSide = 70;
 const QList<int> PanelWidths{370, 50};
-
-// Focus changes of the bound boxes, passed on to the form's FieldEnter / FieldExit.
-class FocusWatcher : public QObject {
-public:
-    FocusWatcher(TF_padrao* form, QLineEdit* edit) : QObject(edit), m_form(form), m_edit(edit) {
-        edit->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_edit && event->type() == QEvent::FocusIn) m_form->FieldEnter(m_edit);
-        if (watched == m_edit && event->type() == QEvent::FocusOut) m_form->FieldExit(m_edit);
-        return false;
-    }
-
-private:
-    TF_padrao* m_form;
-    QLineEdit* m_edit;
-};
 
 QString withoutTrailingBlanks(QString text) {
     while (text.endsWith(QLatin1Char(' ')))
@@ -256,7 +238,11 @@ data::ClientDataSet& TF_padrao::cache() const {
 
 void TF_padrao::bindField(QLineEdit* edit, const QString& field) {
     m_bindings.append({edit, field});
-    new FocusWatcher(this, edit);
+    new EventWatcher(edit, [this, edit](QEvent* event) {
+        if (event->type() == QEvent::FocusIn) FieldEnter(edit);
+        if (event->type() == QEvent::FocusOut) FieldExit(edit);
+        return false;
+    });
 }
 
 void TF_padrao::setFieldValue(const QString& field, const QVariant& value) {

@@ -430,6 +430,8 @@ private slots:
                                        << "credor";
         QTest::newRow("menu gestoras") << "Gestoras1"
                                        << "gestora";
+        QTest::newRow("menu pastas") << "Pastas1"
+                                     << "subpasta";
         QTest::newRow("menu resumo") << "ResumoQuantitativo1"
                                      << "rel_resumo";
         QTest::newRow("menu nao escaneados") << "ProcessosNaoEscaneados1"
@@ -466,15 +468,6 @@ private slots:
         w.findChild<QToolButton*>("btCadAce")->click();
         QCOMPARE(log, QStringList{"reconnect"});
         QCOMPARE((*m_dialogs)->log, QStringList{"message: " + TF_menu::ScreenNotAvailable});
-    }
-
-    void pastasDoesNothing() {
-        TF_menu w;
-        int reconnects = 0;
-        w.reconnect = [&] { ++reconnects; };
-        w.findChild<QAction*>("Pastas1")->trigger();
-        QCOMPARE(reconnects, 0);
-        QVERIFY((*m_dialogs)->log.isEmpty());
     }
 
     void sairCloses() {
