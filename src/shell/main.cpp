@@ -3,6 +3,7 @@
 #include "import/tfimporta.h"
 #include "registers/tfcredor.h"
 #include "registers/tfgestora.h"
+#include "registers/tfgrupo.h"
 #include "registers/tfpadrao.h"
 #include "registers/tfsubpasta.h"
 #include "shell/mainwindow.h"
@@ -14,6 +15,7 @@ static void registerScreens(TF_menu& menu) {
     menu.registerScreen("cadace", [](QWidget* p) { return new TF_CadAce(p); });
     menu.registerScreen("credor", [](QWidget* p) { return new TF_Credor(p); });
     menu.registerScreen("gestora", [](QWidget* p) { return new TF_Gestora(p); });
+    menu.registerScreen("grupo", [](QWidget* p) { return new TF_Grupo(p); });
     menu.registerScreen("subpasta", [](QWidget* p) { return new TF_SubPasta(p); });
     // TFimporta_sagres for the entities that report through SAGRES, TFimporta_sim for the others.
     menu.registerScreen("importacao", [](QWidget* p) { return createImportScreen(p); });

@@ -260,6 +260,7 @@ void TF_menu::buildMenu() {
     registers->addSeparator();
     addScreen(registers, QStringLiteral("&Pastas"), "Pastas1", QStringLiteral("subpasta"));
     registers->addSeparator();
+    addScreen(registers, QStringLiteral("Grupos"), "Grupos1", QStringLiteral("grupo"));
 
     QMenu* reports = menuBar()->addMenu(QStringLiteral("Relatórios"));
     reports->setObjectName(QStringLiteral("Relatorios1"));

@@ -23,8 +23,9 @@
 
 namespace {
 
-const QStringList AllScreens{"credor", "gestora",    "subpasta",   "fechamento",        "acervo",
-                             "cadace", "importacao", "rel_resumo", "rel_naoescaneados", "rel_escaneados"};
+const QStringList AllScreens{"credor", "gestora",    "subpasta",   "grupo",          "fechamento",
+                             "acervo", "cadace",     "importacao", "rel_resumo",     "rel_naoescaneados",
+                             "rel_escaneados"};
 
 // A screen that closes itself as soon as its modal loop runs.
 QDialog* selfClosingScreen(QWidget* parent) {
@@ -181,7 +182,7 @@ private slots:
                 texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
             return texts;
         };
-        QCOMPARE(items("Cadastros1"), (QStringList{"&Credores", "-", "&Gestoras", "-", "&Pastas", "-"}));
+        QCOMPARE(items("Cadastros1"), (QStringList{"&Credores", "-", "&Gestoras", "-", "&Pastas", "-", "Grupos"}));
         QCOMPARE(items("Relatorios1"),
                  (QStringList{"Resumo Quantitativo", "Processos não Escaneados", "Processos Escaneados"}));
         QCOMPARE(items("Importacao1"), QStringList{"Arquivos do Tribunal de Contas"});
@@ -432,6 +433,8 @@ private slots:
                                        << "gestora";
         QTest::newRow("menu pastas") << "Pastas1"
                                      << "subpasta";
+        QTest::newRow("menu grupos") << "Grupos1"
+                                     << "grupo";
         QTest::newRow("menu resumo") << "ResumoQuantitativo1"
                                      << "rel_resumo";
         QTest::newRow("menu nao escaneados") << "ProcessosNaoEscaneados1"
