@@ -1,6 +1,7 @@
 #include "archive/tfacervo.h"
 #include "capture/cadace.h"
 #include "import/tfimporta.h"
+#include "protection/tffechamento.h"
 #include "registers/tfcredor.h"
 #include "registers/tfgestora.h"
 #include "registers/tfgrupo.h"
@@ -16,6 +17,7 @@ static void registerScreens(TF_menu& menu) {
     menu.registerScreen("credor", [](QWidget* p) { return new TF_Credor(p); });
     menu.registerScreen("gestora", [](QWidget* p) { return new TF_Gestora(p); });
     menu.registerScreen("grupo", [](QWidget* p) { return new TF_Grupo(p); });
+    menu.registerScreen("fechamento", [](QWidget* p) { return new TFfechamento(p); });
     menu.registerScreen("subpasta", [](QWidget* p) { return new TF_SubPasta(p); });
     // TFimporta_sagres for the entities that report through SAGRES, TFimporta_sim for the others.
     menu.registerScreen("importacao", [](QWidget* p) { return createImportScreen(p); });
