@@ -53,6 +53,27 @@ private slots:
         cds.close();
     }
 
+    // Grids read rows by index; the current row, and a row being edited, stay as they are.
+    void valueAtLeavesTheCurrentRow() {
+        for (int i = 1; i <= 3; ++i)
+            exec(QStringLiteral("INSERT INTO CREDOR (ID_CRE, DESCRICAO) VALUES (?, ?)"),
+                 {i, QStringLiteral("C%1").arg(i)});
+        data::ClientDataSet& cds = dados->cdsCredor;
+        cds.refresh();
+        cds.moveTo(1);
+        cds.edit();
+        cds.setValue(QStringLiteral("DESCRICAO"), QStringLiteral("EDITADO"));
+        QCOMPARE(cds.valueAt(0, QStringLiteral("DESCRICAO")).toString(), QStringLiteral("C1"));
+        QCOMPARE(cds.valueAt(2, QStringLiteral("ID_CRE")).toInt(), 3);
+        QVERIFY(cds.valueAt(3, QStringLiteral("ID_CRE")).isNull());
+        QCOMPARE(cds.state(), data::ClientDataSet::State::Edit);
+        QCOMPARE(cds.recNo(), 1);
+        QCOMPARE(cds.asString(QStringLiteral("DESCRICAO")), QStringLiteral("EDITADO"));
+        QVERIFY_THROWS_EXCEPTION(fb::Error, cds.valueAt(0, QStringLiteral("NAO_EXISTE")));
+        cds.cancel();
+        cds.close();
+    }
+
     void insertEditDeleteReachTheDatabaseOnApply() {
         exec(QStringLiteral("INSERT INTO CREDOR (ID_CRE, DESCRICAO, DOCUMENTO) VALUES (1, 'ANTIGO', NULL)"));
         data::ClientDataSet& cds = dados->cdsCredor;
