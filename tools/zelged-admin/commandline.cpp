@@ -217,7 +217,7 @@ QString helpText() {
   zelged-admin --help
 
 Prepara esta estação do ZELGED. Os caminhos seguem a forma do Windows; o drive C: é a pasta indicada
-pela variável ZELGED_DRIVE_C (padrão: a pasta pessoal), como no programa.
+pela variável ZELGED_DRIVE_C (padrão: ~/.local/share/zelged/drive_c), como no programa.
 
 init  Prepara uma entidade e um exercício:
       - as pastas C:\zelGed\base, C:\ZELGED\<entidade>\<ano>\DADOS e C:\ZELGED\Base e o marcador

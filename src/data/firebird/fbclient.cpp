@@ -2,6 +2,7 @@
 
 #include "data/firebird/fbenvironment.h"
 #include "platform/cp1252.h"
+#include "platform/termination.h"
 #include "platform/winpath.h"
 
 #include <QDate>
@@ -178,6 +179,8 @@ void Connection::open() {
     ISC_STATUS_ARRAY status;
     isc_db_handle db = 0;
     isc_attach_database(status, short(name.size()), name.constData(), &db, short(dpb.size()), dpb.constData());
+    // The client library claims SIGTERM and SIGINT for its own shutdown as its engine starts.
+    platform::reclaimTerminationSignals();
     check(status);
     d->db = db;
 }
@@ -229,6 +232,7 @@ void Connection::createDatabase(const QString& database, const QString& user, co
     isc_db_handle db = 0;
     isc_tr_handle tr = 0;
     isc_dsql_execute_immediate(status, &db, &tr, 0, text.constData(), 3, nullptr);
+    platform::reclaimTerminationSignals();
     check(status);
     isc_detach_database(status, &db);
     check(status);
