@@ -10,7 +10,7 @@
 #include "platform/scanner/scansession.h"
 #include "platform/winpath.h"
 #include "shell/dialogs.h"
-#include "shell/helpers.h"
+#include "text/helpers.h"
 
 #include <QDateEdit>
 #include <QGroupBox>

@@ -2,7 +2,7 @@
 
 #include "platform/scanner/pagefiles.h"
 #include "platform/winpath.h"
-#include "shell/helpers.h"
+#include "text/helpers.h"
 
 #include <QFile>
 
