@@ -3,8 +3,8 @@
 #include "archive/jpegcoefficients.h"
 
 #include "capture/imageview.h"
-#include "platform/scanner/imagefiles.h"
-#include "platform/scanner/pagewriter.h"
+#include "pages/imagefiles.h"
+#include "pages/pagewriter.h"
 #include "platform/winpath.h"
 
 #include <QFile>
@@ -159,7 +159,7 @@ void readPicture(const QString& picture, PagePicture& page) {
 // otherwise (and when libjpeg refuses to write the coefficients read).
 QByteArray pageJpeg(const QString& picture, PagePicture& page) {
     if (page.dct) {
-        QByteArray jpeg = page.dct->encode(scanner::PageJpegQuality);
+        QByteArray jpeg = page.dct->encode(pages::PageJpegQuality);
         if (!jpeg.isEmpty()) return jpeg;
         page.dct.reset();
         capture::PictureLoad load = capture::loadPicture(picture);
@@ -167,7 +167,7 @@ QByteArray pageJpeg(const QString& picture, PagePicture& page) {
         page.image = std::move(load.image);
     }
     QString reason;
-    QByteArray jpeg = scanner::encodeJpeg(page.image, scanner::PageJpegQuality, &reason);
+    QByteArray jpeg = pages::encodeJpeg(page.image, pages::PageJpegQuality, &reason);
     if (jpeg.isEmpty())
         fail(QStringLiteral("Não foi possível converter a imagem \"%1\" em JPEG: %2.").arg(picture, reason));
     return jpeg;

@@ -5,8 +5,8 @@
 #include "capture/imageview.h"
 #include "capture/pagepreview.h"
 #include "data/dados.h"
-#include "platform/scanner/pagefiles.h"
-#include "platform/scanner/pagewriter.h"
+#include "pages/pagefiles.h"
+#include "pages/pagewriter.h"
 #include "platform/scanner/scansession.h"
 #include "platform/winpath.h"
 #include "shell/dialogs.h"
@@ -112,7 +112,7 @@ void TF_CadAce::RefreshPages() {
 
 void TF_CadAce::fillPageList() {
     const QString path = folder();
-    const QStringList list = scanner::pageEntries(path);
+    const QStringList list = pages::pageEntries(path);
     setUpdatesEnabled(false);
     m_fillingList = true;
     m1Items->setStringList(list);
@@ -335,8 +335,8 @@ bool TF_CadAce::importPicture(const QString& nativeFile) {
         return false;
     }
     // The picture becomes the page after the highest one, written as a scanned page is.
-    const QString name = scanner::pageBaseName(process, scanner::highestPage(scanner::pageEntries(path)) + 1);
-    if (const QString error = scanner::writeScannedPage(picture, path, name); !error.isEmpty()) {
+    const QString name = pages::pageBaseName(process, pages::highestPage(pages::pageEntries(path)) + 1);
+    if (const QString error = pages::writeScannedPage(picture, path, name); !error.isEmpty()) {
         Dialogs::instance().error(error);
         return false;
     }
