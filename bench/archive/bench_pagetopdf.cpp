@@ -9,9 +9,9 @@
 //   bench_pagetopdf [runs]        (default 5; median of the runs)
 
 #include "archive/pagetopdf.h"
-#include "capture/imageview.h"
 #include "pages/imagefiles.h"
 #include "pages/pagewriter.h"
+#include "pages/pictureload.h"
 #include "platform/winpath.h"
 #include "sheet.h"
 #include "tempdrive.h"
@@ -105,10 +105,10 @@ int main(int argc, char** argv) {
             },
             "jpegtran"));
         // The pixel path's two steps.
-        capture::PictureLoad loaded;
+        pages::PictureLoad loaded;
         load.append(timed(
             [&] {
-                loaded = capture::loadPicture(Picture);
+                loaded = pages::loadPicture(Picture);
                 return loaded.ok();
             },
             "loadPicture"));

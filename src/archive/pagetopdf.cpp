@@ -2,9 +2,9 @@
 
 #include "archive/jpegcoefficients.h"
 
-#include "capture/imageview.h"
 #include "pages/imagefiles.h"
 #include "pages/pagewriter.h"
+#include "pages/pictureload.h"
 #include "platform/winpath.h"
 
 #include <QFile>
@@ -124,7 +124,7 @@ struct PagePicture {
 // Reads `picture`, throwing PdfError with the picture loader's kind of text when it is missing or cannot be
 // read in full.
 void readPicture(const QString& picture, PagePicture& page) {
-    if (capture::pictureKindFor(picture) == capture::PictureKind::Jpeg) {
+    if (pages::pictureKindFor(picture) == pages::PictureKind::Jpeg) {
         const QString native = platform::nativePath(picture);
         QFile file(native);
         // A file that cannot be opened or is empty is left to the loader below, which says why.
@@ -137,11 +137,11 @@ void readPicture(const QString& picture, PagePicture& page) {
                 page.size = page.dct->size();
                 return;
             case JpegCoefficients::Read::Incomplete:
-                fail(capture::pictureErrorText(picture,
-                                               QStringLiteral("o arquivo está incompleto (imagem cortada)")));
+                fail(pages::pictureErrorText(picture,
+                                             QStringLiteral("o arquivo está incompleto (imagem cortada)")));
             case JpegCoefficients::Read::Damaged:
-                fail(capture::pictureErrorText(picture,
-                                               QStringLiteral("o arquivo não é uma imagem JPEG válida")));
+                fail(pages::pictureErrorText(picture,
+                                             QStringLiteral("o arquivo não é uma imagem JPEG válida")));
             case JpegCoefficients::Read::Unsuitable:
                 break;
             }
@@ -149,7 +149,7 @@ void readPicture(const QString& picture, PagePicture& page) {
             page.file.clear();
         }
     }
-    capture::PictureLoad load = capture::loadPicture(picture);
+    pages::PictureLoad load = pages::loadPicture(picture);
     if (!load.ok()) fail(load.error);
     page.image = std::move(load.image);
     page.size = page.image.size();
@@ -162,7 +162,7 @@ QByteArray pageJpeg(const QString& picture, PagePicture& page) {
         QByteArray jpeg = page.dct->encode(pages::PageJpegQuality);
         if (!jpeg.isEmpty()) return jpeg;
         page.dct.reset();
-        capture::PictureLoad load = capture::loadPicture(picture);
+        pages::PictureLoad load = pages::loadPicture(picture);
         if (!load.ok()) fail(load.error);
         page.image = std::move(load.image);
     }

@@ -2,11 +2,11 @@
 #include "capture/cadace.h"
 #include "capture/cadacehelpers.h"
 #include "capture/documentstorage.h"
-#include "capture/imageview.h"
 #include "capture/pagepreview.h"
 #include "data/dados.h"
 #include "pages/pagefiles.h"
 #include "pages/pagewriter.h"
+#include "pages/pictureload.h"
 #include "platform/scanner/scansession.h"
 #include "platform/winpath.h"
 #include "shell/dialogs.h"
@@ -118,7 +118,7 @@ void TF_CadAce::fillPageList() {
     m1Items->setStringList(list);
     if (!list.isEmpty()) selectPage(int(list.size()) - 1);
     m_fillingList = false;
-    if (!list.isEmpty()) documento->showPage(capture::PageFilePath(path, list.last()));
+    if (!list.isEmpty()) documento->showPage(pages::PageFilePath(path, list.last()));
     lbqua->setText(QString::number(selectedPage() + 1));
     const bool selected = selectedPage() >= 0;
     m1->setEnabled(selected);
@@ -134,13 +134,13 @@ void TF_CadAce::m1Click() {
         btnExcluir2->setEnabled(false);
         return;
     }
-    documento->showPage(capture::PageFilePath(folder(), pageEntries().at(selectedPage())));
+    documento->showPage(pages::PageFilePath(folder(), pageEntries().at(selectedPage())));
     btnExcluir2->setEnabled(own(btnScanear));
 }
 
 void TF_CadAce::documentoClick() {
     if (selectedPage() < 0) return;
-    TF_AmpliarImg::Ampliar(capture::PageFilePath(folder(), pageEntries().at(selectedPage())), this);
+    TF_AmpliarImg::Ampliar(pages::PageFilePath(folder(), pageEntries().at(selectedPage())), this);
 }
 
 void TF_CadAce::deleteSelectedPage() {
