@@ -6,7 +6,7 @@
 #include "platform/workstation.h"
 #include "reports/engine/reltexto.h"
 #include "reports/management/collectfiles.h"
-#include "shell/helpers.h"
+#include "text/helpers.h"
 
 #include <array>
 
