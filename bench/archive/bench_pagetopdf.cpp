@@ -8,8 +8,8 @@
 //
 //   bench_pagetopdf [runs]        (default 5; median of the runs)
 
-#include "archive/pagetopdf.h"
 #include "pages/imagefiles.h"
+#include "pages/pagetopdf.h"
 #include "pages/pagewriter.h"
 #include "pages/pictureload.h"
 #include "platform/winpath.h"
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     QList<double> program, cjpeg, djpeg, jpegtran, load, encode;
     for (int run = 0; run < runs; ++run) {
         program.append(
-            timed([] { return archive::PageToPdf(Picture, Target, archive::WriteCondition::PictureExists); },
+            timed([] { return pages::PageToPdf(Picture, Target, pages::WriteCondition::PictureExists); },
                   "PageToPdf"));
         cjpeg.append(timed(
             [&] {

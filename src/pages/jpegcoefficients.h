@@ -5,7 +5,7 @@
 
 #include <memory>
 
-namespace archive {
+namespace pages {
 
 // A JPEG page read as its quantised DCT coefficients and written again at another quality by rescaling
 // them, without going through pixels: a page stored at the target quality keeps every coefficient, and
@@ -37,4 +37,4 @@ private:
     std::unique_ptr<State> d;
 };
 
-} // namespace archive
+} // namespace pages

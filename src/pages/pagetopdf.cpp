@@ -1,6 +1,6 @@
-#include "archive/pagetopdf.h"
+#include "pages/pagetopdf.h"
 
-#include "archive/jpegcoefficients.h"
+#include "pages/jpegcoefficients.h"
 
 #include "pages/imagefiles.h"
 #include "pages/pagewriter.h"
@@ -21,7 +21,7 @@
 
 #include <hpdf.h>
 
-namespace archive {
+namespace pages {
 
 namespace {
 
@@ -124,7 +124,7 @@ struct PagePicture {
 // Reads `picture`, throwing PdfError with the picture loader's kind of text when it is missing or cannot be
 // read in full.
 void readPicture(const QString& picture, PagePicture& page) {
-    if (pages::pictureKindFor(picture) == pages::PictureKind::Jpeg) {
+    if (pictureKindFor(picture) == PictureKind::Jpeg) {
         const QString native = platform::nativePath(picture);
         QFile file(native);
         // A file that cannot be opened or is empty is left to the loader below, which says why.
@@ -137,11 +137,9 @@ void readPicture(const QString& picture, PagePicture& page) {
                 page.size = page.dct->size();
                 return;
             case JpegCoefficients::Read::Incomplete:
-                fail(pages::pictureErrorText(picture,
-                                             QStringLiteral("o arquivo está incompleto (imagem cortada)")));
+                fail(pictureErrorText(picture, QStringLiteral("o arquivo está incompleto (imagem cortada)")));
             case JpegCoefficients::Read::Damaged:
-                fail(pages::pictureErrorText(picture,
-                                             QStringLiteral("o arquivo não é uma imagem JPEG válida")));
+                fail(pictureErrorText(picture, QStringLiteral("o arquivo não é uma imagem JPEG válida")));
             case JpegCoefficients::Read::Unsuitable:
                 break;
             }
@@ -149,7 +147,7 @@ void readPicture(const QString& picture, PagePicture& page) {
             page.file.clear();
         }
     }
-    pages::PictureLoad load = pages::loadPicture(picture);
+    PictureLoad load = loadPicture(picture);
     if (!load.ok()) fail(load.error);
     page.image = std::move(load.image);
     page.size = page.image.size();
@@ -159,15 +157,15 @@ void readPicture(const QString& picture, PagePicture& page) {
 // otherwise (and when libjpeg refuses to write the coefficients read).
 QByteArray pageJpeg(const QString& picture, PagePicture& page) {
     if (page.dct) {
-        QByteArray jpeg = page.dct->encode(pages::PageJpegQuality);
+        QByteArray jpeg = page.dct->encode(PageJpegQuality);
         if (!jpeg.isEmpty()) return jpeg;
         page.dct.reset();
-        pages::PictureLoad load = pages::loadPicture(picture);
+        PictureLoad load = loadPicture(picture);
         if (!load.ok()) fail(load.error);
         page.image = std::move(load.image);
     }
     QString reason;
-    QByteArray jpeg = pages::encodeJpeg(page.image, pages::PageJpegQuality, &reason);
+    QByteArray jpeg = encodeJpeg(page.image, PageJpegQuality, &reason);
     if (jpeg.isEmpty())
         fail(QStringLiteral("Não foi possível converter a imagem \"%1\" em JPEG: %2.").arg(picture, reason));
     return jpeg;
@@ -228,4 +226,4 @@ bool PageToPdf(const QString& picture, const QString& target, WriteCondition con
     return true;
 }
 
-} // namespace archive
+} // namespace pages

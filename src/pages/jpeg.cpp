@@ -1,38 +1,118 @@
-#include "archive/jpegcoefficients.h"
+#include "pages/imagefiles.h"
+#include "pages/jpegcoefficients.h"
+
+#include <QSaveFile>
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include <jpeglib.h>
 // jerror.h needs jpeglib.h first.
 #include <jerror.h>
 
-namespace archive {
+// The program's one wrapper of libjpeg: pages compressed from pixels, and pages re-encoded from their DCT
+// coefficients. libjpeg's structures never leave this file.
+namespace pages {
 
 namespace {
 
-// libjpeg's errors and warnings both end the job: a warning means data the decoder had to guess (a file cut
-// short, corrupt entropy data), and a page is never exported from guessed pixels.
+// The one error manager of every libjpeg job here. An error ends the job with a jump back to the setjmp of
+// the call that started it, its text kept in `message`. A warning (data the decoder had to guess: a file cut
+// short, corrupt entropy data) ends the job too when `warningsFail` is set, and is ignored otherwise.
 struct JpegErrors {
     jpeg_error_mgr base;
     std::jmp_buf jump;
-    int warning; // the code of the warning that stopped the job; 0 when an error did
+    bool warningsFail = false;
+    int warning = 0; // the code of the warning that stopped the job; 0 when an error did
+    char message[JMSG_LENGTH_MAX];
 };
 
-extern "C" void pageJpegErrorExit(j_common_ptr info) {
+extern "C" void jpegErrorExit(j_common_ptr info) {
     auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+    (*info->err->format_message)(info, errors->message);
     errors->warning = 0;
     std::longjmp(errors->jump, 1);
 }
 
-extern "C" void pageJpegMessage(j_common_ptr info, int level) {
-    if (level >= 0) return; // trace messages
+extern "C" void jpegMessage(j_common_ptr info, int level) {
     auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+    if (level >= 0 || !errors->warningsFail) return; // trace messages, and warnings a job lets pass
     ++errors->base.num_warnings;
     errors->warning = errors->base.msg_code;
+    (*info->err->format_message)(info, errors->message);
     std::longjmp(errors->jump, 1);
+}
+
+// Sets `errors` up for a job: libjpeg's standard manager with the handlers above.
+jpeg_error_mgr* useErrors(JpegErrors& errors, bool warningsFail) {
+    jpeg_error_mgr* base = jpeg_std_error(&errors.base);
+    errors.base.error_exit = jpegErrorExit;
+    errors.base.emit_message = jpegMessage;
+    errors.warningsFail = warningsFail;
+    errors.warning = 0;
+    errors.message[0] = '\0';
+    return base;
+}
+
+// Everything libjpeg touches between setjmp and longjmp is plain data prepared beforehand, so the jump
+// skips no destructor.
+struct Job {
+    const QImage* image;
+    bool grey;
+    bool mono;
+    int quality;
+    unsigned char* output = nullptr;
+    unsigned long outputSize = 0;
+    std::vector<JSAMPLE>* rowBuffer;
+};
+
+bool compress(Job& job, JpegErrors& errors) {
+    jpeg_compress_struct info;
+    info.err = useErrors(errors, false);
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_compress(&info);
+        return false;
+    }
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, &job.output, &job.outputSize);
+    const QImage& image = *job.image;
+    info.image_width = JDIMENSION(image.width());
+    info.image_height = JDIMENSION(image.height());
+    info.input_components = job.grey ? 1 : 3;
+    info.in_color_space = job.grey ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, job.quality, TRUE);
+    jpeg_start_compress(&info, TRUE);
+
+    constexpr int Batch = 16;
+    JSAMPROW rows[Batch];
+    const int width = image.width();
+    while (info.next_scanline < info.image_height) {
+        const int first = int(info.next_scanline);
+        const int count = qMin(Batch, int(info.image_height) - first);
+        for (int i = 0; i < count; ++i) {
+            const uchar* line = image.constScanLine(first + i);
+            if (job.mono) {
+                // Line art: 1 bits through the page's own two colours, as grey levels.
+                JSAMPLE* out = job.rowBuffer->data() + size_t(i) * size_t(width);
+                const QRgb c0 = image.color(0), c1 = image.color(1);
+                const JSAMPLE g0 = JSAMPLE(qGray(c0)), g1 = JSAMPLE(qGray(c1));
+                for (int x = 0; x < width; ++x)
+                    out[x] = (line[x >> 3] & (0x80 >> (x & 7))) ? g1 : g0;
+                rows[i] = out;
+            } else {
+                rows[i] = const_cast<JSAMPROW>(line);
+            }
+        }
+        jpeg_write_scanlines(&info, rows, JDIMENSION(count));
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return true;
 }
 
 // Largest magnitude a coefficient of an 8-bit baseline JPEG may have (10 bits; DC differences then fit in
@@ -40,6 +120,65 @@ extern "C" void pageJpegMessage(j_common_ptr info, int level) {
 constexpr long MaxCoefficient = 1023;
 
 } // namespace
+
+QByteArray encodeJpeg(const QImage& source, int quality, QString* error) {
+    QImage image = source;
+    bool grey = false, mono = false;
+    switch (image.format()) {
+    case QImage::Format_RGB888:
+        break;
+    case QImage::Format_Grayscale8:
+        grey = true;
+        break;
+    case QImage::Format_Mono:
+        grey = mono = image.colorCount() >= 2;
+        if (!mono) image = image.convertToFormat(QImage::Format_RGB888);
+        break;
+    case QImage::Format_MonoLSB:
+        image = image.convertToFormat(QImage::Format_Mono);
+        grey = mono = image.colorCount() >= 2;
+        if (!mono) image = image.convertToFormat(QImage::Format_RGB888);
+        break;
+    case QImage::Format_Grayscale16:
+        image = image.convertToFormat(QImage::Format_Grayscale8);
+        grey = true;
+        break;
+    default:
+        if (image.isGrayscale() && image.format() == QImage::Format_Indexed8) {
+            image = image.convertToFormat(QImage::Format_Grayscale8);
+            grey = true;
+        } else {
+            image = image.convertToFormat(QImage::Format_RGB888);
+        }
+        break;
+    }
+    if (image.isNull() || image.width() > JPEG_MAX_DIMENSION || image.height() > JPEG_MAX_DIMENSION) {
+        if (error) *error = QStringLiteral("imagem vazia ou grande demais para JPEG");
+        return {};
+    }
+    std::vector<JSAMPLE> rowBuffer(mono ? size_t(image.width()) * 16 : 0);
+    Job job{&image, grey, mono, quality, nullptr, 0, &rowBuffer};
+    JpegErrors errors;
+    const bool ok = compress(job, errors);
+    QByteArray bytes;
+    if (ok && job.output)
+        bytes = QByteArray(reinterpret_cast<const char*>(job.output), qsizetype(job.outputSize));
+    std::free(job.output);
+    if (!ok && error) *error = QString::fromLocal8Bit(errors.message);
+    return bytes;
+}
+
+bool writeJpeg(const QImage& image, const QString& path, int quality, QString* error) {
+    const QByteArray bytes = encodeJpeg(image, quality, error);
+    if (bytes.isEmpty()) return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error) *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
 
 // Between setjmp and the libjpeg calls that may jump back, only plain members are touched, so a jump
 // skips no destructor.
@@ -49,10 +188,8 @@ struct JpegCoefficients::State {
     State() {
         std::memset(&source_, 0, sizeof source_);
         std::memset(&target_, 0, sizeof target_);
-        errors_.warning = 0;
-        source_.err = jpeg_std_error(&errors_.base);
-        errors_.base.error_exit = pageJpegErrorExit;
-        errors_.base.emit_message = pageJpegMessage;
+        // A page is never exported from guessed pixels: warnings end the job too.
+        source_.err = useErrors(errors_, true);
         target_.err = &errors_.base;
     }
     ~State() {
@@ -160,4 +297,4 @@ QByteArray JpegCoefficients::encode(int quality) {
     return d->encode(quality);
 }
 
-} // namespace archive
+} // namespace pages

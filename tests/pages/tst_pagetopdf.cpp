@@ -1,5 +1,5 @@
-#include "archive/pagetopdf.h"
 #include "pages/imagefiles.h"
+#include "pages/pagetopdf.h"
 #include "platform/winpath.h"
 #include "tempdrive.h"
 
@@ -18,9 +18,9 @@
 #include <memory>
 #include <unistd.h>
 
-using archive::PageToPdf;
-using archive::PdfError;
-using archive::WriteCondition;
+using pages::PageToPdf;
+using pages::PdfError;
+using pages::WriteCondition;
 
 Q_DECLARE_METATYPE(WriteCondition)
 
@@ -275,7 +275,7 @@ private slots:
     void pdfPageSize() {
         QFETCH(QSize, pixels);
         QFETCH(QSize, points);
-        const archive::PdfPageSize size = archive::pdfPageSize(pixels.width(), pixels.height());
+        const pages::PdfPageSize size = pages::pdfPageSize(pixels.width(), pixels.height());
         QCOMPARE(QSize(size.width, size.height), points);
     }
 

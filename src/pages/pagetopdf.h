@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 // The one-page PDF of a page file, as the archive's export writes it into the recipient folder.
-namespace archive {
+namespace pages {
 
 // A page that could not be turned into a PDF; what() is the Portuguese text for the standard error box,
 // naming the file.
@@ -44,4 +44,4 @@ PdfPageSize pdfPageSize(int width, int height);
 // caller that sends many pages keeps its window painted between them.
 bool PageToPdf(const QString& picture, const QString& target, WriteCondition condition);
 
-} // namespace archive
+} // namespace pages
