@@ -70,8 +70,8 @@ public:
     virtual void pump() {}
 };
 
-// A failure that ends a run. What earlier files and statements wrote stays in the database; the rows of
-// the failing file that were not yet sent are dropped.
+// A failure that ends a run. A run sequence (RunSimImport, RunSagresImport) is one transaction, so
+// nothing it wrote stays; a loader called on its own keeps what it wrote before the failure.
 class ImportError : public std::runtime_error {
 public:
     enum class Kind {

@@ -457,10 +457,11 @@ void TestImportScreen::conversionErrorLeavesAUsableScreen() {
     QVERIFY(screen.isEnabled());
     QVERIFY(screen.imprime2->isEnabled());
     QVERIFY(!fileIsOpen(platform::nativePath(bad)));
-    // What the earlier files stored stays; nothing of the failing file does.
-    QVERIFY(ws.count(QStringLiteral("SELECT COUNT(*) FROM PASTA WHERE PROCESSO = 'P000101'")) == 1);
-    QCOMPARE(ws.count(QStringLiteral("SELECT COUNT(*) FROM EMPENHO")), 3);
-    QCOMPARE(ws.count(QStringLiteral("SELECT COUNT(*) FROM PASTA WHERE PROCESSO STARTING WITH 'R'")), 0);
+    // The run was undone whole, and the message says so: nothing of the earlier files stays either.
+    QVERIFY2(errors.first().contains(QStringLiteral("A importação foi desfeita")),
+             qPrintable(errors.first()));
+    QCOMPARE(ws.count(QStringLiteral("SELECT COUNT(*) FROM PASTA")), 0);
+    QCOMPARE(ws.count(QStringLiteral("SELECT COUNT(*) FROM EMPENHO")), 0);
     QCOMPARE(screen.DBGrid1->model()->rowCount(), ws.count(QStringLiteral("SELECT COUNT(*) FROM PASTA")));
 }
 

@@ -285,6 +285,10 @@ import  Importa um mês de arquivos do Tribunal de Contas na entidade e no exerc
   --password TEXTO       resposta a "Informe sua senha:", pedida quando o mês já foi importado
   --erase-password TEXTO resposta a "Apagar os dados:", pedida em janeiro a algumas entidades
       Uma pergunta sem resposta conta como resposta errada.
+      A importação grava tudo de uma vez no fim: se falhar em qualquer ponto, nada dela fica e o banco
+      fica como estava antes. Enquanto ela roda, outra importação da mesma entidade e exercício, nesta ou
+      em outra estação, é recusada. Dois arquivos do mesmo tipo para o mês na pasta (NE202401.DCD e
+      NE202401_OLD.DCD, por exemplo) são recusados antes de qualquer mudança.
 
 scan  Digitaliza as páginas de um documento da entidade e do exercício abertos nesta estação, como
       "F9-Scanear" na tela "Digitalizar": cada página vira <processo>_NNNN.jpg na pasta do documento
@@ -334,12 +338,16 @@ Os bancos são criados com o Firebird embutido (usuário SYSDBA).
 
 Códigos de saída:
   0  concluído, inclusive quando tudo já existia (as mensagens dizem o que foi criado e o que foi mantido)
-  1  comando ou valores inválidos, importação, digitalização ou exportação recusada (documento
-     inexistente ou sem páginas), período inexistente ou senha errada: nada foi feito
-  2  erro durante o trabalho (banco de dados, arquivo, scanner): a mensagem diz qual; o que já estava
-     pronto fica. Na digitalização: nenhuma página gravada, ou o scanner falhou no meio (as páginas
-     gravadas antes da falha ficam). Na exportação: página ilegível, arquivo que não pôde ser gravado,
-     pdftk ausente ou com erro (os arquivos completos ficam; o PDF unificado não é gravado))");
+  1  comando ou valores inválidos, importação, digitalização ou exportação recusada (mês inválido,
+     senha errada, outra importação em andamento, dois arquivos do mesmo tipo, documento inexistente
+     ou sem páginas), período inexistente ou senha errada: nada foi feito
+  2  erro durante o trabalho (banco de dados, arquivo, scanner): a mensagem diz qual. Na importação
+     (arquivo ilegível, cortado ou com valor inválido, banco com erro): a importação é desfeita inteira e
+     o banco fica como estava antes dela. Na criação (init, demo): o que já estava pronto fica; um banco
+     só recebe seu nome quando está completo. Na digitalização: nenhuma página gravada, ou o scanner
+     falhou no meio (as páginas gravadas antes da falha ficam). Na exportação: página ilegível, arquivo
+     que não pôde ser gravado, pdftk ausente ou com erro (os arquivos completos ficam; o PDF unificado
+     não é gravado))");
 }
 
 int runCommandLine(const QStringList& arguments, const Console& console) {
