@@ -5,6 +5,7 @@
 #include "zelged-admin/exportcommand.h"
 #include "zelged-admin/importcommand.h"
 #include "zelged-admin/initcommand.h"
+#include "zelged-admin/reportcommand.h"
 #include "zelged-admin/scancommand.h"
 
 #include <QMap>
@@ -202,6 +203,27 @@ int runExportCommand(const QStringList& arguments, const Console& console) {
     return int(runExport(options, console));
 }
 
+int runReportCommand(const QStringList& arguments, const Console& console) {
+    const ParsedOptions parsed = parseOptions(arguments, {{QStringLiteral("kind"), true},
+                                                          {QStringLiteral("month"), true},
+                                                          {QStringLiteral("to"), true},
+                                                          {QStringLiteral("printer"), true},
+                                                          {QStringLiteral("model"), true}});
+    if (parsed.help) {
+        console.info(helpText());
+        return int(ExitCode::Ok);
+    }
+    QStringList faults = parsed.faults;
+    if (!parsed.values.contains(QStringLiteral("kind"))) faults << QStringLiteral("Falta a opção --kind.");
+    if (!faults.isEmpty()) return refuse(faults, console);
+    ReportOptions options;
+    options.kind = parsed.values.value(QStringLiteral("kind"));
+    for (const auto& [name, value] : {std::pair{"month", &options.month}, std::pair{"to", &options.to},
+                                      std::pair{"printer", &options.printer}, std::pair{"model", &options.model}})
+        if (parsed.values.contains(QLatin1String(name))) *value = parsed.values.value(QLatin1String(name));
+    return int(runReport(options, console));
+}
+
 } // namespace
 
 QString helpText() {
@@ -214,6 +236,8 @@ QString helpText() {
   zelged-admin scan --month MM/AAAA --unit N --process CÓDIGO [--device NOME] [--source NOME]
                     [--after-page N]
   zelged-admin export --month MM/AAAA --unit N --process CÓDIGO --to PASTA [--pdf] [--merge ARQUIVO]
+  zelged-admin report --kind resumo|nao-escaneados|escaneados [--month M]
+                      (--to ARQUIVO | --printer FILA) [--model MODELO]
   zelged-admin --help
 
 Prepara esta estação do ZELGED. Os caminhos seguem a forma do Windows; o drive C: é a pasta indicada
@@ -290,6 +314,20 @@ export  Grava as páginas de um documento da entidade e do exercício abertos ne
   --merge ARQUIVO        une também os PDFs das páginas, em ordem, num único PDF pelo pdftk (só com
                          --pdf); um arquivo existente é substituído só quando a união dá certo
 
+report  Faz um dos relatórios do menu "Relatórios" da entidade e do exercício abertos nesta estação,
+      sem janelas (para scripts e tarefas agendadas), e o grava num arquivo ou o imprime pelo CUPS.
+  --kind TIPO            resumo (Resumo Quantitativo), nao-escaneados (Processos não Escaneados) ou
+                         escaneados (Processos Escaneados)
+  --month M              só no resumo, a resposta à pergunta "0=Todos ou Nº do Mês" (ex.: 3; 0 = todos)
+  --to ARQUIVO           grava o relatório como a opção "Salvar relatório" da visualização; o tipo vem da
+                         extensão: .RTX (relatório), .PRN (arquivo para impressão, nos códigos do modelo),
+                         .TXT (texto) ou .PDF; a pasta precisa existir. O arquivo só aparece completo; um
+                         arquivo de mesmo nome é substituído só então
+  --printer FILA         imprime na fila do CUPS (a lista: lpstat -p): modelo gráfico pelo Qt, os demais
+                         como trabalho "raw" com os códigos do modelo
+  --model MODELO         epson, rima, hp, personalizado, bobina ou grafico, para .PRN e impressão; sem ela,
+                         o modelo que o nome da impressora indica (a impressora padrão, para .PRN)
+
 Os bancos são criados com o Firebird embutido (usuário SYSDBA).
 
 Códigos de saída:
@@ -299,7 +337,8 @@ Códigos de saída:
   2  erro durante o trabalho (banco de dados, arquivo, scanner): a mensagem diz qual; o que já estava
      pronto fica. Na digitalização: nenhuma página gravada, ou o scanner falhou no meio (as páginas
      gravadas antes da falha ficam). Na exportação: página ilegível, arquivo que não pôde ser gravado,
-     pdftk ausente ou com erro (os arquivos completos ficam; o PDF unificado não é gravado))");
+     pdftk ausente ou com erro (os arquivos completos ficam; o PDF unificado não é gravado). No
+     relatório: banco ilegível, arquivo que não pôde ser gravado, impressão recusada)");
 }
 
 int runCommandLine(const QStringList& arguments, const Console& console) {
@@ -318,8 +357,9 @@ int runCommandLine(const QStringList& arguments, const Console& console) {
     if (command == QLatin1String("import")) return runImportCommand(rest, console);
     if (command == QLatin1String("scan")) return runScanCommand(rest, console);
     if (command == QLatin1String("export")) return runExportCommand(rest, console);
-    return refuse({QStringLiteral("Comando desconhecido: \"%1\". Os comandos são init, demo, import, scan e "
-                                  "export.")
+    if (command == QLatin1String("report")) return runReportCommand(rest, console);
+    return refuse({QStringLiteral("Comando desconhecido: \"%1\". Os comandos são init, demo, import, scan, "
+                                  "export e report.")
                        .arg(command)},
                   console);
 }
