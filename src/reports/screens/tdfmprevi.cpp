@@ -220,7 +220,6 @@ void TDFMPrevi::buildZoomMenu() {
         action->setData(zoom);
         group->addAction(action);
         connect(action, &QAction::triggered, this, [this, zoom] { setZoom(zoom); });
-        m_zoomActions << action;
         return action;
     };
     for (const int percent : {25, 50, 75, 100, 150, 200})
@@ -291,8 +290,6 @@ void TDFMPrevi::setZoom(int zoom) {
     m_zoomMode = zoom < 0 ? zoom : qBound(MinimumZoom, zoom, MaximumZoom);
     m_zoom = worked(zoom);
     page->setZoom(m_zoom);
-    for (QAction* action : std::as_const(m_zoomActions))
-        if (action->data().toInt() == m_zoomMode) action->setChecked(true);
     updateStatus();
 }
 

@@ -131,7 +131,6 @@ private:
     QPoint m_pressPoint;
     QPoint m_pressScroll;
     QList<QLabel*> m_panels;
-    QList<QAction*> m_zoomActions;
     bool m_shown = false;
 };
 
