@@ -70,8 +70,9 @@ bool sendPage(const QString& documentFolder, const QString& entry, SendMode mode
     const QString page = documentFolder.trimmed() + QLatin1Char('\\') + name;
     ensureRecipientFolder();
     if (mode == SendMode::Pdf)
-        return PageToPdf(page, recipientFile(pageBaseName(name) + QStringLiteral(".pdf")),
-                         keepExisting ? WriteCondition::TargetMissing : WriteCondition::PictureExists);
+        return pages::PageToPdf(page, recipientFile(pageBaseName(name) + QStringLiteral(".pdf")),
+                                keepExisting ? pages::WriteCondition::TargetMissing
+                                             : pages::WriteCondition::PictureExists);
     // A missing page sends nothing, without a message.
     if (!platform::fileExists(page)) return false;
     const QString target = recipientFile(name);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "archive/pagetopdf.h"
+#include "pages/pagetopdf.h"
 
 #include <QString>
 #include <QStringList>
@@ -36,8 +36,8 @@ QString pageName(const QString& pageFile);
 QString pageBaseName(const QString& pageName);
 
 // Sends the page `entry` of the document folder to the recipient folder. PDF mode: PageToPdf into
-// <base name>.pdf (`keepExisting` keeps a PDF already there); throws PdfError when the page cannot be read.
-// Copy mode: when the page exists, an older copy of that name is replaced. Returns true when a file was
+// <base name>.pdf (`keepExisting` keeps a PDF already there); throws pages::PdfError when the page cannot be
+// read. Copy mode: when the page exists, an older copy of that name is replaced. Returns true when a file was
 // written.
 bool sendPage(const QString& documentFolder, const QString& entry, SendMode mode, bool keepExisting);
 

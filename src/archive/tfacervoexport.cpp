@@ -90,7 +90,7 @@ void TF_Acervo::SendPage() {
     const Reenable again{Enviar};
     const QListWidgetItem* item = arquivo->currentItem();
     if (!item && sendMode() == SendMode::Pdf)
-        throw archive::PdfError(QStringLiteral("Nenhuma página selecionada para enviar.").toStdString());
+        throw pages::PdfError(QStringLiteral("Nenhuma página selecionada para enviar.").toStdString());
     if (item) archive::sendPage(caminho(), item->text(), sendMode(), false);
     reloadRecipientList();
     // Pressing again sends the next page: the selection walks down the list.

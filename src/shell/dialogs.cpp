@@ -90,6 +90,15 @@ QString QtDialogs::saveFile(const QString& caption, const QString& folder, const
     return QFileDialog::getSaveFileName(dialogParent(), caption, folder, filter);
 }
 
+QString QtDialogs::saveFileAs(const QString& caption, const QString& folder, const QString& filter,
+                              int& filterIndex) {
+    const QStringList filters = filter.split(QStringLiteral(";;"));
+    QString selected = filters.value(filterIndex);
+    const QString chosen = QFileDialog::getSaveFileName(dialogParent(), caption, folder, filter, &selected);
+    if (!chosen.isEmpty() && filters.contains(selected)) filterIndex = int(filters.indexOf(selected));
+    return chosen;
+}
+
 QString QtDialogs::chooseFolder(const QString& caption, const QString& folder) {
     return QFileDialog::getExistingDirectory(dialogParent(), caption, folder);
 }

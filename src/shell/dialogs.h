@@ -33,6 +33,14 @@ public:
     virtual QString openFile(const QString& caption, const QString& folder, const QString& filter) = 0;
     virtual QString saveFile(const QString& caption, const QString& folder, const QString& filter) = 0;
     virtual QString chooseFolder(const QString& caption, const QString& folder) = 0;
+    // A save chooser that also tells which of the filters was chosen: `filterIndex` (from 0, in the
+    // filter's ";;" order) is the one selected at opening and, on return, the one the user left selected.
+    // Default: saveFile(), the index unchanged.
+    virtual QString saveFileAs(const QString& caption, const QString& folder, const QString& filter,
+                               int& filterIndex) {
+        Q_UNUSED(filterIndex);
+        return saveFile(caption, folder, filter);
+    }
 };
 
 // The real dialogs, modal over the active window.
@@ -46,4 +54,6 @@ public:
     QString openFile(const QString& caption, const QString& folder, const QString& filter) override;
     QString saveFile(const QString& caption, const QString& folder, const QString& filter) override;
     QString chooseFolder(const QString& caption, const QString& folder) override;
+    QString saveFileAs(const QString& caption, const QString& folder, const QString& filter,
+                       int& filterIndex) override;
 };

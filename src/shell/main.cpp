@@ -7,6 +7,7 @@
 #include "registers/tfgrupo.h"
 #include "registers/tfpadrao.h"
 #include "registers/tfsubpasta.h"
+#include "reports/management/reportmenu.h"
 #include "shell/mainwindow.h"
 #include "shell/startup.h"
 
@@ -21,6 +22,8 @@ static void registerScreens(TF_menu& menu) {
     menu.registerScreen("subpasta", [](QWidget* p) { return new TF_SubPasta(p); });
     // TFimporta_sagres for the entities that report through SAGRES, TFimporta_sim for the others.
     menu.registerScreen("importacao", [](QWidget* p) { return createImportScreen(p); });
+    // "Relatórios": rel_resumo, rel_naoescaneados, rel_escaneados.
+    reports::registerReportScreens(menu);
     // The standard register form itself, created once at start-up and never shown; the main window owns it.
     (new TF_padrao(&menu))->hide();
 }

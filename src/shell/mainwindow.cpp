@@ -3,7 +3,7 @@
 #include "platform/process.h"
 #include "platform/winpath.h"
 #include "shell/dialogs.h"
-#include "shell/helpers.h"
+#include "text/helpers.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

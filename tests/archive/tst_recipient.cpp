@@ -48,8 +48,8 @@ QByteArray readFile(const QString& windowsPath) {
 void recipientPdf(const QString& name, const QSize& size = QSize(40, 60)) {
     writePage(QStringLiteral("source.jpg"), size);
     archive::ensureRecipientFolder();
-    archive::PageToPdf(Folder + QStringLiteral("\\source.jpg"), archive::recipientFile(name),
-                       archive::WriteCondition::PictureExists);
+    pages::PageToPdf(Folder + QStringLiteral("\\source.jpg"), archive::recipientFile(name),
+                     pages::WriteCondition::PictureExists);
     QFile::remove(native(Folder + QStringLiteral("\\source.jpg")));
 }
 
@@ -139,7 +139,7 @@ private slots:
         QCOMPARE(pdfInfo(target).pages, 1);
         // A missing page stops the operation with the error box's text.
         QVERIFY_THROWS_EXCEPTION(
-            archive::PdfError,
+            pages::PdfError,
             archive::sendPage(Folder, QStringLiteral("P0000123_0002.jpg"), SendMode::Pdf, false));
     }
 

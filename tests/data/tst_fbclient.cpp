@@ -239,10 +239,126 @@ private slots:
         QCOMPARE(descricao(120), QStringLiteral("B"));
     }
 
-    void transactionNeedsAnOpenConnection() {
+    void transactionOpensAClosedConnection() {
         fb::Connection closed;
         closed.params = fb::standardParams(db);
-        QVERIFY_THROWS_EXCEPTION(fb::Error, fb::Transaction{closed});
+        fb::Transaction t(closed);
+        QVERIFY(closed.isOpen());
+        QVERIFY(t.isActive());
+    }
+
+    // A unit of work: nothing is seen from outside before commit, nothing stays after rollback, and a
+    // statement the server refuses undoes only itself.
+    void transactionIsOneUnitOfWork_data() {
+        QTest::addColumn<bool>("commit");
+        QTest::newRow("committed") << true;
+        QTest::newRow("rolled back") << false;
+    }
+    void transactionIsOneUnitOfWork() {
+        QFETCH(bool, commit);
+        fb::Connection other;
+        other.params = fb::standardParams(db);
+        other.open();
+        auto groups = [&other] {
+            return other.select(QStringLiteral("SELECT COUNT(*) FROM GRUPO WHERE ID_GRU BETWEEN 100 AND 199"))
+                .first()
+                .first()
+                .toInt();
+        };
+        {
+            fb::Transaction tx(conn);
+            QVERIFY(tx.owner());
+            QVERIFY(conn.inTransaction());
+            conn.execute(QStringLiteral("INSERT INTO GRUPO (ID_GRU, DESCRICAO) VALUES (101, 'A')"));
+            QVERIFY_THROWS_EXCEPTION(
+                fb::Error,
+                conn.execute(QStringLiteral("INSERT INTO GRUPO (ID_GRU, DESCRICAO) VALUES (101, 'B')")));
+            conn.execute(QStringLiteral("INSERT INTO GRUPO (ID_GRU, DESCRICAO) VALUES (102, 'C')"));
+            // A cursor of the unit sees its own rows; another connection does not.
+            QCOMPARE(
+                conn.select(QStringLiteral("SELECT COUNT(*) FROM GRUPO WHERE ID_GRU BETWEEN 100 AND 199"))
+                    .first()
+                    .first()
+                    .toInt(),
+                2);
+            QCOMPARE(groups(), 0);
+            {
+                fb::Transaction inner(conn); // joins: the outer owner decides
+                QVERIFY(!inner.owner());
+                conn.execute(QStringLiteral("INSERT INTO GRUPO (ID_GRU, DESCRICAO) VALUES (103, 'D')"));
+                inner.commit();
+            }
+            QCOMPARE(groups(), 0);
+            if (commit) tx.commit();
+        }
+        QVERIFY(!conn.inTransaction());
+        QCOMPARE(groups(), commit ? 3 : 0);
+        conn.execute(QStringLiteral("DELETE FROM GRUPO WHERE ID_GRU BETWEEN 100 AND 199"));
+    }
+
+    void cursorOfAnEndedTransactionIsClosed() {
+        fb::Statement st(conn, QStringLiteral("SELECT MESANO FROM EXERCICIO"));
+        {
+            fb::Transaction tx(conn);
+            st.execute();
+            QVariantList row;
+            QVERIFY(st.fetch(row));
+            tx.commit();
+            QVERIFY(!st.fetch(row));
+        }
+        // The statement runs again on its own afterwards.
+        st.execute();
+        QVariantList row;
+        int rows = 0;
+        while (st.fetch(row))
+            ++rows;
+        QCOMPARE(rows, 13);
+    }
+
+    void closedConnectionLosesTheUnit() {
+        fb::Transaction tx(conn);
+        conn.execute(QStringLiteral("INSERT INTO GRUPO (ID_GRU, DESCRICAO) VALUES (110, 'A')"));
+        conn.close();
+        try {
+            tx.commit();
+            QFAIL("commit after the connection closed");
+        } catch (const fb::Error& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("nada dele foi gravado")), qPrintable(e.message()));
+        }
+        conn.open();
+        QVERIFY(conn.select(QStringLiteral("SELECT * FROM GRUPO WHERE ID_GRU = 110")).isEmpty());
+    }
+
+    // A lock row: a second holder is refused at once, and gets it when the first lets go. The locked rows
+    // never change.
+    void rowLockRefusesASecondHolder() {
+        const QString lockSql = QStringLiteral("UPDATE EMPRESA SET ID_EMP = ID_EMP");
+        fb::Connection other;
+        other.params = fb::standardParams(db);
+        other.open();
+        auto first = std::make_unique<fb::RowLock>(conn, lockSql);
+        QCOMPARE(first->rows(), 1);
+        try {
+            fb::RowLock second(other, lockSql);
+            QFAIL("a second holder got the lock");
+        } catch (const fb::Error& e) {
+            QVERIFY2(e.isLockConflict(), qPrintable(e.message()));
+        }
+        // Work in a Transaction of the holder's connection goes on beside the lock.
+        {
+            fb::Transaction tx(conn);
+            conn.execute(QStringLiteral("UPDATE SUBPASTA SET DESCRICAO = DESCRICAO WHERE ID_SUBPAS = 9"));
+            tx.commit();
+        }
+        first.reset();
+        fb::RowLock second(other, lockSql);
+        QCOMPARE(second.rows(), 1);
+        second.release();
+        // Closing a connection lets go of its locks.
+        fb::RowLock third(other, lockSql);
+        other.close();
+        fb::RowLock fourth(conn, lockSql);
+        QCOMPARE(fourth.rows(), 1);
     }
 
     void scriptSplitting() {

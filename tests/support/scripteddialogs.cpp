@@ -41,6 +41,13 @@ QString ScriptedDialogs::saveFile(const QString& caption, const QString&, const 
     return nextFile();
 }
 
+QString ScriptedDialogs::saveFileAs(const QString& caption, const QString&, const QString&,
+                                    int& filterIndex) {
+    log << QStringLiteral("saveFile: ") + caption;
+    if (!filterAnswers.isEmpty()) filterIndex = filterAnswers.takeFirst();
+    return nextFile();
+}
+
 QString ScriptedDialogs::chooseFolder(const QString& caption, const QString&) {
     log << QStringLiteral("chooseFolder: ") + caption;
     return nextFile();

@@ -13,7 +13,8 @@
 //   confirm       takes confirmAnswers; an empty queue answers Yes (true);
 //   input         takes inputAnswers: a text is typed and OK pressed (value replaced, true), std::nullopt
 //                 or an empty queue is Cancel (value untouched, false);
-//   openFile, saveFile, chooseFolder take fileAnswers; an empty queue is Cancel ("").
+//   openFile, saveFile, chooseFolder take fileAnswers; an empty queue is Cancel ("");
+//   saveFileAs also takes filterAnswers (the filter left selected); an empty queue keeps the one given.
 //
 //   ScriptedDialogsScope dialogs;                  // installed until the end of the scope
 //   dialogs->confirmAnswers = {false};
@@ -31,6 +32,7 @@ public:
     bool lastDefaultNo = false;
     // The caption of every input prompt, in order.
     QStringList inputCaptions;
+    QList<int> filterAnswers;
 
     void message(const QString& text) override;
     bool confirm(const QString& text, const QString& caption = {}, bool defaultNo = false) override;
@@ -41,6 +43,8 @@ public:
     QString openFile(const QString& caption, const QString& folder, const QString& filter) override;
     QString saveFile(const QString& caption, const QString& folder, const QString& filter) override;
     QString chooseFolder(const QString& caption, const QString& folder) override;
+    QString saveFileAs(const QString& caption, const QString& folder, const QString& filter,
+                       int& filterIndex) override;
 
 private:
     QString nextFile();

@@ -3,11 +3,11 @@
 #include "zelged-admin/stationsupport.h"
 
 #include "archive/archivequery.h"
-#include "archive/pagetopdf.h"
 #include "archive/recipient.h"
 #include "capture/documentstorage.h"
 #include "data/dados.h"
 #include "data/location.h"
+#include "pages/pagetopdf.h"
 #include "platform/process.h"
 #include "platform/winpath.h"
 #include "zelged-admin/scancommand.h"
@@ -254,8 +254,8 @@ ExitCode runExport(const ExportOptions& options, const Console& console) {
         const QString target = QDir(folder).filePath(names.at(i));
         if (options.pdf) {
             try {
-                archive::PageToPdf(source, target, archive::WriteCondition::PictureExists);
-            } catch (const archive::PdfError& e) {
+                pages::PageToPdf(source, target, pages::WriteCondition::PictureExists);
+            } catch (const pages::PdfError& e) {
                 return stopped(QString::fromStdString(e.what()));
             }
         } else if (const QString problem = copyPage(source, target); !problem.isEmpty()) {
