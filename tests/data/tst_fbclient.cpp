@@ -237,6 +237,8 @@ private slots:
         QVERIFY2(out.contains("update conflicts") || out.contains("deadlock"), out.constData());
         t.commit();
         QCOMPARE(descricao(120), QStringLiteral("B"));
+        conn.execute(
+            QStringLiteral("DELETE FROM GRUPO WHERE ID_GRU BETWEEN 100 AND 199")); // for the tests after
     }
 
     void transactionOpensAClosedConnection() {
