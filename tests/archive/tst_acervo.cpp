@@ -2,6 +2,7 @@
 #include "capture/ampliarimg.h"
 #include "capture/pagepreview.h"
 #include "data/dados.h"
+#include "typing.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -156,7 +157,7 @@ private slots:
         QVERIFY(edit);
         edit->setFocus();
         edit->selectAll();
-        QTest::keyClicks(edit, input);
+        typeText(edit, input);
         QTRY_COMPARE(sorted(f->titles()), titles);
         QCOMPARE(f->log(), QStringList());
         // The stored bytes are left as they were.

@@ -3,6 +3,7 @@
 #include "registers/pesquisa.h"
 #include "scripteddialogs.h"
 #include "testworkstation.h"
+#include "typing.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -161,7 +162,7 @@ private slots:
         TF_Pesquisa dialog(dados->SQLConexao, gestora());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        QTest::keyClicks(dialog.edtChave(), typed);
+        typeText(dialog.edtChave(), typed);
         QCOMPARE(listed(dialog), keys);
         QVERIFY(dialogs->log.isEmpty());
     }
