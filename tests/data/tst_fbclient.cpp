@@ -258,6 +258,7 @@ private slots:
     }
     void transactionIsOneUnitOfWork() {
         QFETCH(bool, commit);
+        conn.execute(QStringLiteral("DELETE FROM GRUPO WHERE ID_GRU BETWEEN 100 AND 199"));
         fb::Connection other;
         other.params = fb::standardParams(db);
         other.open();

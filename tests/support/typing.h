@@ -1,17 +1,16 @@
 #pragma once
 
 #include <QString>
-#include <QTest>
-#include <QWidget>
+#include <QtTest>
 
-// Types `text` into `widget` one key press at a time, as a user would. QTest::keyClicks can type only the
-// characters that have a Qt::Key of their own (it stops the test on "é", "ç", "ã"); the others are sent as
-// key events that carry the character as their text, which is what a keyboard layout delivers for them.
+// Types `text` into `widget` key by key, as a clerk would. QTest::keyClicks knows ASCII keys only; an
+// accented letter ("é", "ç") is sent as the text of a key the keyboard has no code for, as an input method
+// delivers it.
 inline void typeText(QWidget* widget, const QString& text) {
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80)
-            QTest::keyClick(widget, char(c.unicode()));
+    for (const QChar ch : text) {
+        if (ch.unicode() < 128)
+            QTest::keyClick(widget, ch.toLatin1());
         else
-            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
     }
 }
