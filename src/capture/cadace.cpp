@@ -2,9 +2,9 @@
 
 #include "capture/cadacehelpers.h"
 #include "capture/documentstorage.h"
-#include "capture/pagepreview.h"
 #include "capture/processcodes.h"
 #include "data/dados.h"
+#include "pageview/pagepreview.h"
 #include "platform/scanner/scansession.h"
 #include "platform/workstation.h"
 #include "shell/dialogs.h"
