@@ -2,6 +2,4 @@
 # the JPEGs with djpeg.
 set(SCANNER_TEST_SUPPORT ${CMAKE_CURRENT_SOURCE_DIR}/sanetestsupport.cpp ${CMAKE_CURRENT_SOURCE_DIR}/sanetestsupport.h)
 zelged_add_test(tst_twain SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tst_twain.cpp ${SCANNER_TEST_SUPPORT}
-                LIBS zelged_scanner)
-zelged_add_test(tst_scansession SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tst_scansession.cpp ${SCANNER_TEST_SUPPORT}
-                LIBS zelged_scanner)
+                LIBS zelged_scanner zelged_pages)

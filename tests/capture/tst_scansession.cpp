@@ -1,4 +1,4 @@
-#include "platform/scanner/scansession.h"
+#include "capture/scansession.h"
 #include "platform/scanner/sourcesettings.h"
 #include "platform/winpath.h"
 #include "sanetestsupport.h"

@@ -1,5 +1,6 @@
-#include "platform/scanner/scansession.h"
+#include "capture/scansession.h"
 
+#include "capture/scanmessages.h"
 #include "pages/pagefiles.h"
 #include "pages/pagewriter.h"
 
@@ -29,7 +30,7 @@ ScanStatus ScanSession::FormCreate() {
     if (!m_twain->LoadDriver()) return ScanStatus::DriverMissing;
     m_twain->OpenManager();
     if (m_twain->SourceCount() == 0) {
-        emit message(ScanStatus::NoScanner, messages::NoScanner);
+        emit message(ScanStatus::NoScanner, capture::scanmsg::NoScanner);
         return ScanStatus::NoScanner;
     }
     return ScanStatus::Ok;
@@ -38,18 +39,18 @@ ScanStatus ScanSession::FormCreate() {
 ScanStatus ScanSession::openDefault(bool closeManagerFirst, TTwainSource** source) {
     *source = nullptr;
     if (!m_twain->LoadDriver()) {
-        emit message(ScanStatus::DriverMissing, messages::DriverMissing);
+        emit message(ScanStatus::DriverMissing, capture::scanmsg::DriverMissing);
         return ScanStatus::DriverMissing;
     }
     if (closeManagerFirst) m_twain->CloseManager(); // also stops a source still scanning
     m_twain->OpenManager();
     if (m_twain->SourceCount() == 0) {
-        emit message(ScanStatus::NoScanner, messages::NoScanner);
+        emit message(ScanStatus::NoScanner, capture::scanmsg::NoScanner);
         return ScanStatus::NoScanner;
     }
     TTwainSource* defaultSource = m_twain->SourceAt(-1);
     if (!defaultSource->OpenSource()) {
-        emit message(ScanStatus::OpenFailed, messages::readError(defaultSource->ProductName()));
+        emit message(ScanStatus::OpenFailed, capture::scanmsg::readError(defaultSource->ProductName()));
         m_twain->UnloadDriver();
         return ScanStatus::OpenFailed;
     }
@@ -59,7 +60,7 @@ ScanStatus ScanSession::openDefault(bool closeManagerFirst, TTwainSource** sourc
 
 ScanStatus ScanSession::btnScanearClick(const QString& folder, const QString& process, bool yearLocked) {
     if (yearLocked) {
-        emit message(ScanStatus::MonthLocked, messages::MonthLocked);
+        emit message(ScanStatus::MonthLocked, capture::scanmsg::MonthLocked);
         return ScanStatus::MonthLocked;
     }
     const int base = pages::highestPage(pages::pageEntries(folder));
@@ -72,19 +73,19 @@ ScanStatus ScanSession::btnScanearClick(const QString& folder, const QString& pr
     // it is done.
     const QString failedDevice = qEnvironmentVariable("SANE_DEFAULT_DEVICE").trimmed();
     if (!m_twain->LoadDriver()) {
-        emit message(ScanStatus::DriverMissing, messages::DriverMissing);
+        emit message(ScanStatus::DriverMissing, capture::scanmsg::DriverMissing);
         return ScanStatus::DriverMissing;
     }
     m_twain->OpenManager();
     TTwainSource* first = m_twain->SourceAt(0);
     if (!first) {
-        emit message(ScanStatus::NoScanner, messages::NoScanner);
+        emit message(ScanStatus::NoScanner, capture::scanmsg::NoScanner);
         return ScanStatus::NoScanner;
     }
     if (!first->OpenSource()) {
         // The same device failing twice is reported once.
         if (!failedDevice.isEmpty() && first->DeviceName() != failedDevice)
-            emit message(ScanStatus::OpenFailed, messages::readError(first->ProductName()));
+            emit message(ScanStatus::OpenFailed, capture::scanmsg::readError(first->ProductName()));
         m_twain->UnloadDriver();
         return ScanStatus::OpenFailed;
     }
