@@ -3,6 +3,7 @@
 #include "capture/scanmessages.h"
 #include "pages/pagefiles.h"
 #include "pages/pagewriter.h"
+#include "scannerui/sourcedialog.h"
 
 #include <QTimer>
 #include <utility>
@@ -10,6 +11,7 @@
 using namespace scanner;
 
 ScanSession::ScanSession(QObject* parent) : QObject(parent), m_twain(new TTwain(this)) {
+    m_twain->setSourceInterface(scannerui::sourceOptionsDialog(nullptr));
     connect(m_twain, &TTwain::OnTwainAcquire, this, &ScanSession::TwainTwainAcquire, Qt::DirectConnection);
     connect(m_twain, &TTwain::OnAcquireError, this, &ScanSession::onAcquireError);
     connect(m_twain, &TTwain::OnAcquireCancel, this, &ScanSession::onAcquireCancel);
@@ -23,7 +25,7 @@ ScanSession::~ScanSession() {
 }
 
 void ScanSession::setDialogParent(QWidget* parent) {
-    m_twain->setDialogParent(parent);
+    m_twain->setSourceInterface(scannerui::sourceOptionsDialog(parent));
 }
 
 ScanStatus ScanSession::FormCreate() {

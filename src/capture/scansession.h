@@ -36,7 +36,7 @@ public:
     ~ScanSession() override;
 
     TTwain& twain() { return *m_twain; }
-    // Parent window of the device's own dialog.
+    // Parent window of the device's own dialog (none at first).
     void setDialogParent(QWidget* parent);
 
     // "Ativar Interface ao Escanear" (off at first): the device's dialog before each scan.

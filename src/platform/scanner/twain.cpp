@@ -1,10 +1,7 @@
 #include "platform/scanner/twain.h"
 
 #include "platform/scanner/sanedevice.h"
-#include "platform/scanner/sourcedialog.h"
 #include "platform/scanner/sourcesettings.h"
-
-#include <QWidget>
 
 using namespace scanner;
 
@@ -24,7 +21,7 @@ TTwainSource::TTwainSource(TTwain* manager, int index, const QString& name, cons
 }
 
 TTwainSource::~TTwainSource() {
-    if (m_dialog) delete m_dialog;
+    closeInterface();
     delete m_transfer; // before the device it reads from
     m_transfer = nullptr;
 }
@@ -61,25 +58,21 @@ void TTwainSource::CloseSource() {
 bool TTwainSource::StartSource(bool showUI, bool modalUI) {
     if (!m_device->isOpen() || m_active) return false;
     m_active = true;
-    if (!showUI) {
+    const SourceInterfaceMaker& maker = m_manager->sourceInterface();
+    if (!showUI || !maker) {
         beginTransfer();
         return true;
     }
-    auto* dialog = new SourceOptionsDialog(m_device.get(), ProductName(), m_manager->dialogParent());
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(modalUI ? Qt::ApplicationModal : Qt::NonModal);
-    m_dialog = dialog;
-    connect(dialog, &QDialog::accepted, this, [this] {
-        m_dialog = nullptr;
+    const quint64 token = ++m_interfaceToken;
+    QPointer<TTwainSource> self(this);
+    m_interface = maker(*m_device, ProductName(), modalUI, [this, self, token](bool confirmed) {
+        // Closing the device's window is the source's request to stop.
+        if (!self || token != m_interfaceToken) return;
+        m_interface = nullptr;
+        if (!confirmed) return StopSource();
         rememberSettings(m_name, captureSettings(*m_device));
         beginTransfer();
     });
-    // Closing the device's dialog is the source's request to stop.
-    connect(dialog, &QDialog::rejected, this, [this] {
-        m_dialog = nullptr;
-        StopSource();
-    });
-    dialog->show();
     return true;
 }
 
@@ -87,14 +80,16 @@ void TTwainSource::beginTransfer() {
     m_transfer->begin(m_device->feederSelected());
 }
 
+void TTwainSource::closeInterface() {
+    ++m_interfaceToken; // its answer no longer counts
+    QObject* window = m_interface;
+    m_interface = nullptr;
+    if (window) QMetaObject::invokeMethod(window, "close", Qt::DirectConnection);
+}
+
 void TTwainSource::StopSource() {
     if (!m_active) return;
-    if (m_dialog) {
-        SourceOptionsDialog* dialog = m_dialog;
-        m_dialog = nullptr;
-        dialog->disconnect(this);
-        dialog->close();
-    }
+    closeInterface();
     m_transfer->abort();
     m_active = false;
     emit m_manager->OnSourceDisable(m_index);

@@ -8,14 +8,20 @@
 #include <QPointer>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <vector>
 
-#include <QWidget>
-
 namespace scanner {
 class SaneDevice;
-class SourceOptionsDialog;
+
+// The device's own settings window, which StartSource shows when asked to. This layer holds no widgets: the
+// program installs a maker (TTwain::setSourceInterface). It gets the open device, its product name and
+// whether the window is application-modal, shows the window, and calls `done` once, with true when the
+// operator confirms and false when the window is closed otherwise. The object it returns is the window;
+// it is closed through its close() slot when the acquisition stops first.
+using SourceInterfaceMaker = std::function<QObject*(SaneDevice& device, const QString& productName,
+                                                    bool modal, std::function<void(bool confirmed)> done)>;
 } // namespace scanner
 
 class TTwain;
@@ -70,13 +76,15 @@ private:
     void beginTransfer();
     void onPage(const QImage& page, bool& cancel);
     void onFinished(scanner::ScanStatus status, int pages);
+    void closeInterface();
 
     TTwain* m_manager;
     int m_index;
     QString m_name, m_vendor, m_model;
     std::unique_ptr<scanner::SaneDevice> m_device;
     scanner::SaneTransfer* m_transfer = nullptr;
-    QPointer<scanner::SourceOptionsDialog> m_dialog;
+    QPointer<QObject> m_interface;
+    quint64 m_interfaceToken = 0;
     bool m_active = false;
 };
 
@@ -114,9 +122,10 @@ public:
     // when set, else the first listed. nullptr when there is none (nothing listed, index out of range).
     TTwainSource* SourceAt(int index);
 
-    // Parent window of the devices' own dialogs (the capture screen).
-    void setDialogParent(QWidget* parent) { m_dialogParent = parent; }
-    QWidget* dialogParent() const { return m_dialogParent; }
+    // What shows a device's own settings window (see SourceInterfaceMaker); without one, StartSource with
+    // showUI scans at once.
+    void setSourceInterface(scanner::SourceInterfaceMaker maker) { m_interfaceMaker = std::move(maker); }
+    const scanner::SourceInterfaceMaker& sourceInterface() const { return m_interfaceMaker; }
 
 signals:
     // Once per page read, with the page and a cancel flag (false); a handler that sets it ends the
@@ -138,5 +147,5 @@ private:
     bool m_listed = false;
     std::vector<TTwainSource*> m_sources;
     TTwainSource* m_namedDefault = nullptr;
-    QPointer<QWidget> m_dialogParent;
+    scanner::SourceInterfaceMaker m_interfaceMaker;
 };
