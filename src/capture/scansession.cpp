@@ -16,11 +16,14 @@ ScanSession::ScanSession(QObject* parent) : QObject(parent), m_twain(new TTwain(
     connect(m_twain, &TTwain::OnAcquireError, this, &ScanSession::onAcquireError);
     connect(m_twain, &TTwain::OnAcquireCancel, this, &ScanSession::onAcquireCancel);
     connect(m_twain, &TTwain::OnSourceDisable, this, &ScanSession::onSourceDisable);
+    connect(m_twain, &TTwain::OnSourcesListed, this, &ScanSession::onSourcesListed);
+    connect(m_twain, &TTwain::OnSourceOpened, this, &ScanSession::onSourceOpened);
 }
 
 ScanSession::~ScanSession() {
     // The acquisition ends with the session; nothing is reported any more.
     m_twain->disconnect(this);
+    m_requests.clear();
     m_twain->UnloadDriver();
 }
 
@@ -30,33 +33,9 @@ void ScanSession::setDialogParent(QWidget* parent) {
 
 ScanStatus ScanSession::FormCreate() {
     if (!m_twain->LoadDriver()) return ScanStatus::DriverMissing;
-    m_twain->OpenManager();
-    if (m_twain->SourceCount() == 0) {
-        emit message(ScanStatus::NoScanner, capture::scanmsg::NoScanner);
-        return ScanStatus::NoScanner;
-    }
-    return ScanStatus::Ok;
-}
-
-ScanStatus ScanSession::openDefault(bool closeManagerFirst, TTwainSource** source) {
-    *source = nullptr;
-    if (!m_twain->LoadDriver()) {
-        emit message(ScanStatus::DriverMissing, capture::scanmsg::DriverMissing);
-        return ScanStatus::DriverMissing;
-    }
-    if (closeManagerFirst) m_twain->CloseManager(); // also stops a source still scanning
-    m_twain->OpenManager();
-    if (m_twain->SourceCount() == 0) {
-        emit message(ScanStatus::NoScanner, capture::scanmsg::NoScanner);
-        return ScanStatus::NoScanner;
-    }
-    TTwainSource* defaultSource = m_twain->SourceAt(-1);
-    if (!defaultSource->OpenSource()) {
-        emit message(ScanStatus::OpenFailed, capture::scanmsg::readError(defaultSource->ProductName()));
-        m_twain->UnloadDriver();
-        return ScanStatus::OpenFailed;
-    }
-    *source = defaultSource;
+    Pending listing;
+    listing.create = true;
+    enqueue(std::move(listing));
     return ScanStatus::Ok;
 }
 
@@ -65,53 +44,134 @@ ScanStatus ScanSession::btnScanearClick(const QString& folder, const QString& pr
         emit message(ScanStatus::MonthLocked, capture::scanmsg::MonthLocked);
         return ScanStatus::MonthLocked;
     }
-    const int base = pages::highestPage(pages::pageEntries(folder));
-    TTwainSource* source = nullptr;
-    ScanStatus status = openDefault(true, &source);
-    if (status == ScanStatus::Ok) return begin(source, true, folder, process, base);
-    if (status != ScanStatus::OpenFailed) return status;
-
-    // The default source did not open: the first listed one scans instead, and the library is let go when
-    // it is done.
-    const QString failedDevice = qEnvironmentVariable("SANE_DEFAULT_DEVICE").trimmed();
-    if (!m_twain->LoadDriver()) {
-        emit message(ScanStatus::DriverMissing, capture::scanmsg::DriverMissing);
-        return ScanStatus::DriverMissing;
-    }
-    m_twain->OpenManager();
-    TTwainSource* first = m_twain->SourceAt(0);
-    if (!first) {
-        emit message(ScanStatus::NoScanner, capture::scanmsg::NoScanner);
-        return ScanStatus::NoScanner;
-    }
-    if (!first->OpenSource()) {
-        // The same device failing twice is reported once.
-        if (!failedDevice.isEmpty() && first->DeviceName() != failedDevice)
-            emit message(ScanStatus::OpenFailed, capture::scanmsg::readError(first->ProductName()));
-        m_twain->UnloadDriver();
-        return ScanStatus::OpenFailed;
-    }
-    status = begin(first, false, folder, process, base);
-    if (status == ScanStatus::Ok) m_unloadWhenDone = true;
-    return status;
+    Pending request;
+    request.request = ScanRequest::Scan;
+    request.folder = folder;
+    request.process = process;
+    enqueue(std::move(request));
+    return ScanStatus::Ok;
 }
 
 ScanStatus ScanSession::m1KeyPress(const QString& folder, const QString& process,
                                    const QString& selectedEntry) {
     const int selected = pages::pageNumberOf(selectedEntry);
     if (selectedEntry.trimmed().isEmpty() || selected < 0) return ScanStatus::NoPageSelected;
-    TTwainSource* source = nullptr;
-    const ScanStatus status = openDefault(false, &source);
-    if (status != ScanStatus::Ok) return status;
-    return begin(source, true, folder, process, selected);
+    Pending request;
+    request.request = ScanRequest::Rescan;
+    request.folder = folder;
+    request.process = process;
+    request.afterPage = selected;
+    enqueue(std::move(request));
+    return ScanStatus::Ok;
 }
 
 ScanStatus ScanSession::StartAcquisition(const QString& folder, const QString& process, int afterPage) {
-    TTwainSource* source = nullptr;
-    const ScanStatus status = openDefault(false, &source);
-    if (status != ScanStatus::Ok) return status;
-    return begin(source, true, folder, process, afterPage);
+    Pending request;
+    request.request = ScanRequest::Start;
+    request.folder = folder;
+    request.process = process;
+    request.afterPage = afterPage;
+    enqueue(std::move(request));
+    return ScanStatus::Ok;
 }
+
+void ScanSession::EndAll() {
+    m_requests.clear();
+    m_running = false;
+    m_unloadWhenDone = false;
+    m_twain->UnloadDriver(); // stops a running acquisition and waits for a listing or an opening
+    m_acquiring = false;
+}
+
+// ---- requests --------------------------------------------------------------------------------------------
+
+void ScanSession::enqueue(Pending request) {
+    m_requests.push_back(std::move(request));
+    runFront();
+}
+
+void ScanSession::runFront() {
+    if (m_running || m_requests.empty()) return;
+    m_running = true;
+    Pending& r = m_requests.front();
+    if (!m_twain->LoadDriver()) {
+        // At creation the missing library is only returned; later it is told.
+        if (!r.create) emit message(ScanStatus::DriverMissing, capture::scanmsg::DriverMissing);
+        return finishFront(ScanStatus::DriverMissing);
+    }
+    if (r.request == ScanRequest::Scan && !r.create) {
+        r.afterPage = pages::highestPage(pages::pageEntries(r.folder));
+        m_twain->CloseManager(); // also stops a source still scanning
+    }
+    m_twain->OpenManager();
+    r.step = Pending::Step::ListDefault;
+    m_twain->ListSourcesAsync();
+}
+
+void ScanSession::finishFront(ScanStatus status) {
+    const Pending done = std::move(m_requests.front());
+    m_requests.pop_front();
+    m_running = false;
+    if (!done.create) emit started(done.request, status);
+    // The next request on the next turn of the event loop, after what this one's end set off.
+    if (!m_requests.empty()) QTimer::singleShot(0, this, &ScanSession::runFront);
+}
+
+void ScanSession::onSourcesListed(int count) {
+    if (!m_running) return;
+    Pending& r = m_requests.front();
+    if (r.step != Pending::Step::ListDefault && r.step != Pending::Step::ListFirst) return;
+    TTwainSource* source =
+        count > 0 ? m_twain->SourceAt(r.step == Pending::Step::ListDefault ? -1 : 0) : nullptr;
+    if (!source) {
+        emit message(ScanStatus::NoScanner, capture::scanmsg::NoScanner);
+        return finishFront(ScanStatus::NoScanner);
+    }
+    if (r.create) return finishFront(ScanStatus::Ok);
+    r.step = r.step == Pending::Step::ListDefault ? Pending::Step::OpenDefault : Pending::Step::OpenFirst;
+    r.source = source;
+    source->OpenSourceAsync();
+}
+
+void ScanSession::onSourceOpened(TTwainSource* source, bool opened) {
+    if (!m_running) return;
+    Pending& r = m_requests.front();
+    if (!source || source != r.source) return;
+    if (r.step == Pending::Step::OpenDefault) {
+        if (opened) return finishFront(begin(source, true, r.folder, r.process, r.afterPage));
+        emit message(ScanStatus::OpenFailed, capture::scanmsg::readError(source->ProductName()));
+        m_twain->UnloadDriver();
+        if (r.request != ScanRequest::Scan) return finishFront(ScanStatus::OpenFailed);
+        return fallBackToFirst();
+    }
+    if (r.step != Pending::Step::OpenFirst) return;
+    if (opened) {
+        const ScanStatus status = begin(source, false, r.folder, r.process, r.afterPage);
+        if (status == ScanStatus::Ok) m_unloadWhenDone = true;
+        return finishFront(status);
+    }
+    // The same device failing twice is reported once.
+    if (!r.failedDevice.isEmpty() && source->DeviceName() != r.failedDevice)
+        emit message(ScanStatus::OpenFailed, capture::scanmsg::readError(source->ProductName()));
+    m_twain->UnloadDriver();
+    finishFront(ScanStatus::OpenFailed);
+}
+
+void ScanSession::fallBackToFirst() {
+    // The default source did not open: the first listed one scans instead, and the library is let go when
+    // it is done.
+    Pending& r = m_requests.front();
+    r.failedDevice = qEnvironmentVariable("SANE_DEFAULT_DEVICE").trimmed();
+    if (!m_twain->LoadDriver()) {
+        emit message(ScanStatus::DriverMissing, capture::scanmsg::DriverMissing);
+        return finishFront(ScanStatus::DriverMissing);
+    }
+    m_twain->OpenManager();
+    r.step = Pending::Step::ListFirst;
+    m_twain->ListSourcesAsync();
+}
+
+// ---- the acquisition -------------------------------------------------------------------------------------
 
 ScanStatus ScanSession::begin(TTwainSource* source, bool modal, const QString& folder, const QString& process,
                               int afterPage) {
@@ -195,6 +255,6 @@ void ScanSession::onSourceDisable(int sourceIndex) {
     emit acquisitionFinished(status, m_written);
     if (unload)
         QTimer::singleShot(0, this, [this] {
-            if (!m_acquiring) m_twain->UnloadDriver();
+            if (!acquiring()) m_twain->UnloadDriver();
         });
 }

@@ -3,6 +3,8 @@
 #include "platform/scanner/twain.h"
 #include "sanetestsupport.h"
 
+#include <QPointer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -84,6 +86,8 @@ private slots:
     void deviceFailureIsReported_data();
     void deviceFailureIsReported();
     void stopSourceWhileReading();
+    void listingAndOpeningReportBySignals();
+    void closingTheManagerDropsPendingReports();
 };
 
 void TestTwain::managerListsTheDevices() {
@@ -415,6 +419,64 @@ void TestTwain::stopSourceWhileReading() {
     QTRY_VERIFY_WITH_TIMEOUT(!source->SourceActive(), 60000);
     QCOMPARE(recorder.events.pages.size(), 1);
     QCOMPARE(recorder.events.errors.size(), 0);
+}
+
+// Listing and opening run on a worker thread and report by a signal; the event loop runs meanwhile.
+void TestTwain::listingAndOpeningReportBySignals() {
+    SaneTestConfig config;
+    DefaultDeviceScope scope(QStringLiteral("test:99"));
+    TTwain twain;
+    QSignalSpy listed(&twain, &TTwain::OnSourcesListed);
+    QSignalSpy opened(&twain, &TTwain::OnSourceOpened);
+    twain.ListSourcesAsync(); // no library, no manager: nothing listed
+    QTRY_COMPARE(listed.count(), 1);
+    QCOMPARE(listed.takeFirst().at(0).toInt(), 0);
+
+    QVERIFY(twain.LoadDriver());
+    QVERIFY(twain.OpenManager());
+    twain.ListSourcesAsync();
+    QCOMPARE(listed.count(), 0); // told later, never from inside the call
+    QTRY_COMPARE(listed.count(), 1);
+    QCOMPARE(listed.takeFirst().at(0).toInt(), 2);
+    QVERIFY(!twain.Listing());
+    twain.ListSourcesAsync(); // a list already read is told again
+    QTRY_COMPARE(listed.count(), 1);
+    QCOMPARE(listed.takeFirst().at(0).toInt(), 2);
+
+    TTwainSource* source = twain.SourceAt(1);
+    source->OpenSourceAsync();
+    QTRY_COMPARE(opened.count(), 1);
+    QCOMPARE(opened.first().at(0).value<TTwainSource*>(), source);
+    QVERIFY(opened.takeFirst().at(1).toBool());
+    QVERIFY(source->IsOpen());
+    QVERIFY(!source->Opening());
+
+    TTwainSource* missing = twain.SourceAt(-1); // test:99, not listed and not there
+    missing->OpenSourceAsync();
+    QTRY_COMPARE(opened.count(), 1);
+    QCOMPARE(opened.first().at(0).value<TTwainSource*>(), missing);
+    QVERIFY(!opened.takeFirst().at(1).toBool());
+    QVERIFY(!missing->IsOpen());
+}
+
+// Closing the manager waits for a listing or an opening under way and drops what it would have told.
+void TestTwain::closingTheManagerDropsPendingReports() {
+    SaneTestConfig config;
+    OpenTwain t;
+    QVERIFY(t.ok);
+    QSignalSpy listed(&t.twain, &TTwain::OnSourcesListed);
+    QSignalSpy opened(&t.twain, &TTwain::OnSourceOpened);
+    t.twain.ListSourcesAsync();
+    t.twain.CloseManager();
+    QVERIFY(!t.twain.Listing());
+    QVERIFY(t.twain.OpenManager());
+    QPointer<TTwainSource> source = t.twain.SourceAt(0);
+    source->OpenSourceAsync();
+    t.twain.UnloadDriver();
+    QTest::qWait(100);
+    QCOMPARE(listed.count(), 0);
+    QCOMPARE(opened.count(), 0);
+    QVERIFY(!source || !source->IsOpen());
 }
 
 QTEST_MAIN(TestTwain)

@@ -249,9 +249,16 @@ ExitCode runScan(const ScanOptions& options, const Console& console) {
         written = pages;
         loop.quit();
     });
+    bool refused = false;
+    QObject::connect(&session, &ScanSession::started, [&](ScanRequest, scanner::ScanStatus status) {
+        if (status == scanner::ScanStatus::Ok) return;
+        refused = true; // its message is printed
+        loop.quit();
+    });
     if (session.StartAcquisition(target.folder, target.process, target.afterPage) != scanner::ScanStatus::Ok)
         return ExitCode::Failed; // its message is printed
-    if (!finished) loop.exec();
+    if (!finished && !refused) loop.exec();
+    if (refused) return ExitCode::Failed;
 
     console.info(counted(written, "página gravada.", "páginas gravadas."));
     if (outcome == scanner::ScanStatus::Ok && written > 0) return ExitCode::Ok;
