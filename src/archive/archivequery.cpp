@@ -6,11 +6,21 @@
 
 namespace archive {
 
+using data::searchableBlob;
+using data::searchableText;
+using data::searchValue;
 using data::sqlValue;
+
+namespace {
+// ACERVO.CREDOR's declared length.
+constexpr int kCreditorLength = 100;
+} // namespace
 
 QString ArchiveQueryText(const ArchiveFilters& f) {
     QStringList lines;
-    lines << QStringLiteral("SELECT * FROM ACERVO WHERE CREDOR CONTAINING ") + sqlValue(f.credor);
+    // The creditor and history filters find a row whatever the case and accents on either side.
+    lines << QStringLiteral("SELECT * FROM ACERVO WHERE ") + searchableText(QStringLiteral("CREDOR"), kCreditorLength) +
+                 QStringLiteral(" CONTAINING ") + searchValue(f.credor);
     if (f.subFolderKey.trimmed() != AllSubFolders)
         lines << QStringLiteral(" AND ID_SUB = ") + sqlValue(f.subFolderKey);
     if (!f.month.trimmed().isEmpty())
@@ -21,7 +31,8 @@ QString ArchiveQueryText(const ArchiveFilters& f) {
     if (!f.processo.trimmed().isEmpty())
         lines << QStringLiteral(" AND PROCESSO containing ") + sqlValue(f.processo);
     if (!f.parte.trimmed().isEmpty())
-        lines << QStringLiteral(" AND HISTORICO CONTAINING ") << sqlValue(f.parte);
+        lines << QStringLiteral(" AND ") + searchableBlob(QStringLiteral("HISTORICO")) + QStringLiteral(" CONTAINING ")
+              << searchValue(f.parte);
     if (!f.conta.trimmed().isEmpty())
         lines << QStringLiteral(" AND HISTORICO CONTAINING ") << sqlValue(bankAccountMarker(f.conta));
     // The untouched mask reads "   .   ": only its "." is left once trimmed.

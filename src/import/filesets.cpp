@@ -2,6 +2,8 @@
 
 #include "platform/winpath.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace importer {
@@ -56,6 +58,40 @@ SagresKind sagresKind(const QString& fileName) {
     if (first == QLatin1String("LT")) return SagresKind::ProcurementNames;
     if (first == QLatin1String("DL")) return SagresKind::ProcurementAllocations;
     return SagresKind::Unknown;
+}
+
+namespace {
+
+template <typename Kind>
+QStringList firstTwins(const QStringList& list, Kind (*kindOf)(const QString&),
+                       std::initializer_list<Kind> skip) {
+    QHash<int, QString> seen;
+    for (const QString& name : list) {
+        const Kind kind = kindOf(name);
+        if (std::find(skip.begin(), skip.end(), kind) != skip.end()) continue;
+        const auto it = seen.constFind(int(kind));
+        if (it != seen.constEnd()) return {*it, name};
+        seen.insert(int(kind), name);
+    }
+    return {};
+}
+
+} // namespace
+
+QStringList simSameKind(const QStringList& list) {
+    return firstTwins(list, &simType, {SimType::UG, SimType::Unknown});
+}
+
+QStringList sagresSameKind(const QStringList& list) {
+    return firstTwins(list, &sagresKind, {SagresKind::Unknown});
+}
+
+QString sameKindRefusal(const QStringList& pair) {
+    return QStringLiteral(
+               "Há dois arquivos do mesmo tipo para o mês na pasta: %1 e %2. O segundo substituiria "
+               "ou duplicaria o que o primeiro grava. Deixe na pasta só o arquivo certo e importe de "
+               "novo.")
+        .arg(pair.value(0), pair.value(1));
 }
 
 } // namespace importer

@@ -34,4 +34,12 @@ enum class SagresKind {
 };
 SagresKind sagresKind(const QString& fileName);
 
+// Two files of an import list that one loader would both read (NE202401.DCD and NE202401_OLD.DCD): the
+// second would replace or double what the first stored. Empty when no kind has more than one file. SIM
+// units files are left out (the run reads only the one with the exact name), and so are files of no kind.
+QStringList simSameKind(const QStringList& list);
+QStringList sagresSameKind(const QStringList& list);
+// The refusal that names the two files.
+QString sameKindRefusal(const QStringList& pair);
+
 } // namespace importer

@@ -79,6 +79,21 @@ void FileRun::lines(const std::function<void(const QString&)>& each) {
     m_reading = false;
 }
 
+void FileRun::records(const std::function<void(const QString&)>& each) {
+    int found = 0;
+    lines([&](const QString& line) {
+        ++found;
+        each(line);
+    });
+    if (found == 0)
+        throw ImportError(
+            ImportError::Kind::File,
+            QStringLiteral("Arquivo %1: nenhum registro. Um arquivo vazio apagaria os registros "
+                           "do mês sem trazer outros; confira o arquivo.")
+                .arg(report.fileName),
+            report.fileName);
+}
+
 void FileRun::execute(const QString& sql) {
     ctx.connection().execute(sql);
 }

@@ -49,6 +49,9 @@ public:
     // Reads the file; `each` receives every line that is not blank. Lines made only of blanks or control
     // characters (an empty line, a closing Ctrl-Z) hold no record and are passed over.
     void lines(const std::function<void(const QString& line)>& each);
+    // lines() for a loader that replaces rows of the month: a file without any record would only delete
+    // them, so it ends the run with ImportError naming the file.
+    void records(const std::function<void(const QString& line)>& each);
     int line() const { return position.line; }
 
     // Keeps the window painting during long work inside a file (reading a table, sending rows).

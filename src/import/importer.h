@@ -10,7 +10,7 @@
 //       importer::RunSimImport(Dados->SQLConexao, in, list, host); // or RunSagresImport with sagresFileMask
 //   } catch (const importer::ImportError& e) {
 //       // e.message() names file, line and offending text; close the processing dialog, show it, and
-//       // enable "Importar Arquivos" again. What the earlier files stored stays.
+//       // enable "Importar Arquivos" again. The run is one transaction: nothing of it was stored.
 //   }
 //
 // The loaders show nothing themselves and never touch widgets; they report through the host, at a human

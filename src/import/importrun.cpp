@@ -1,6 +1,7 @@
 #include "import/importrun.h"
 
 #include "data/dados.h"
+#include "data/firebird/fbclient.h"
 #include "data/sqltext.h"
 #include "import/filesets.h"
 #include "import/sagresimporter.h"
@@ -61,8 +62,27 @@ RunResult ImportRun::refuse(const QString& text, Outcome outcome) {
 RunResult ImportRun::fail(const QString& text, bool processingOpen) {
     // The processing dialog goes first, so the error shows over a usable screen.
     if (processingOpen) m_host.processingClosed();
-    m_host.failure(text);
-    return {Outcome::Failed, text, {}};
+    const QString shown = text + QStringLiteral("\n\n") + runtext::Undone;
+    m_host.failure(shown);
+    return {Outcome::Failed, shown, {}};
+}
+
+std::unique_ptr<fb::RowLock> ImportRun::lockImports() {
+    fb::Connection& db = m_dados.SQLConexao;
+    if (!db.isOpen()) db.open();
+    // The entity's row, held by a transaction that writes nothing and waits for nobody: it lives in the
+    // database, so it holds for the processes of this workstation and for the other workstations of a
+    // server alike, and it goes with the run's attachment, even when the process is killed.
+    try {
+        auto lock = std::make_unique<fb::RowLock>(db, QStringLiteral("UPDATE EMPRESA SET ID_EMP = ID_EMP"));
+        if (lock->rows() == 0)
+            throw fb::Error(QStringLiteral("A tabela EMPRESA não tem registro: o banco do exercício está "
+                                           "incompleto e não pode receber importações."));
+        return lock;
+    } catch (const fb::Error& e) {
+        if (e.isLockConflict()) return nullptr;
+        throw;
+    }
 }
 
 bool ImportRun::answered(Secret which, const QString& caption, const QString& prompt,
@@ -74,13 +94,21 @@ bool ImportRun::answered(Secret which, const QString& caption, const QString& pr
 RunResult ImportRun::importMonth(const QString& month, const QString& folder, const QStringList& importList,
                                  bool selected) {
     const Session& session = m_dados.session;
-    if (!selected || importList.isEmpty()) return refuse(runtext::NoFiles);
+    // A month that cannot exist has no files either: naming the month is the useful answer.
     if (!monthAccepted(month, session.exercicio)) return refuse(runtext::InvalidMonth);
+    if (!selected || importList.isEmpty()) return refuse(runtext::NoFiles);
     if (session.lbsituacao.contains(month.trimmed() + QLatin1Char('S'))) return refuse(runtext::LockedMonth);
+    const QStringList twins =
+        m_variant == Variant::Sagres ? sagresSameKind(importList) : simSameKind(importList);
+    if (!twins.isEmpty()) return refuse(sameKindRefusal(twins));
 
     const RunInputs in = RunInputs::make(month, session, folder);
     bool processingOpen = false;
     try {
+        const std::unique_ptr<fb::RowLock> lock = lockImports();
+        if (!lock) return refuse(runtext::Busy);
+        // Rolled back unless the run completes: a refusal or a failure below leaves everything as it was.
+        fb::Transaction transaction(m_dados.SQLConexao);
         if (emptyDatabaseAsked(in)) {
             const QString password =
                 m_variant == Variant::Sagres ? QStringLiteral("VORTE") : QStringLiteral("729");
@@ -104,6 +132,7 @@ RunResult ImportRun::importMonth(const QString& month, const QString& folder, co
         result.summary = m_variant == Variant::Sagres
                              ? RunSagresImport(m_dados.SQLConexao, in, importList, m_host)
                              : RunSimImport(m_dados.SQLConexao, in, importList, m_host);
+        transaction.commit();
         m_host.processingClosed();
         processingOpen = false;
         m_host.message(runtext::Done);

@@ -5,9 +5,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 class TDados;
+namespace fb {
+class RowLock;
+}
 
 // The run control of the import screens and of `zelged-admin import`: the checks of the month, the
 // questions, the clean-up before a month is imported again, the default creditor, the loaders under the
@@ -35,6 +39,13 @@ inline const QString ErasePrompt = QStringLiteral("Apagar os dados:");
 inline const QString AuthCaption = QStringLiteral("Autenticação");
 inline const QString AuthPrompt = QStringLiteral("Informe sua senha:");
 inline const QString DefaultCreditor = QStringLiteral("GERAL");
+// A second import of the same entity and year while one runs, here or on another workstation.
+inline const QString Busy = QStringLiteral(
+    "Outra importação desta entidade e exercício está em andamento, nesta ou em outra estação. Aguarde o fim "
+    "dela e importe de novo.");
+// Added to the error that ended a run.
+inline const QString Undone =
+    QStringLiteral("A importação foi desfeita: nada dela foi gravado e o mês ficou como estava antes.");
 } // namespace runtext
 
 // The two questions a run may ask.
@@ -60,11 +71,12 @@ public:
 };
 
 enum class Outcome {
-    NotStarted, // a check refused the run or the question was not answered right: nothing was touched
+    NotStarted, // a check refused the run (another import of the year running, two files of one kind ...)
+                // or the question was not answered right: nothing was touched
     Denied,     // the month exists and the authentication failed: nothing was touched, and the screen's
                 // "Importar Arquivos" stays disabled until it is opened again
     Completed,
-    Failed, // an error ended the run; what earlier files and statements stored stays
+    Failed, // an error ended the run; it was rolled back whole, the database is as it was before it
 };
 
 struct RunResult {
@@ -83,12 +95,16 @@ public:
 
     // "Importar Arquivos". `month` is the month field's text (MM/AAAA), `folder` the chosen folder in
     // Windows form, `importList` the import list's names in their order; `selected` tells whether an
-    // entry of the list is selected.
+    // entry of the list is selected. Everything the run writes (the emptied tables, the default creditor,
+    // the month's document rows, the loaders' deletions and rows) is one transaction, committed only when
+    // the run completes; while it runs it holds the year database's import lock, so a second import of the
+    // same entity and year, from any process or workstation, is refused with runtext::Busy.
     RunResult importMonth(const QString& month, const QString& folder, const QStringList& importList,
                           bool selected);
 
     // F3: after authentication, every NE file of the import list replaces the month's commitments, and
-    // the document histories whose commitment marker is not yet followed by text are completed.
+    // the document histories whose commitment marker is not yet followed by text are completed. One
+    // transaction under the import lock, as importMonth.
     RunResult reloadCommitments(const QString& month, const QString& folder, const QStringList& importList);
 
     // The month check: the text lies between "01/" + year and "12/" + year, compared as text.
@@ -99,6 +115,8 @@ public:
 
 private:
     RunResult refuse(const QString& text, Outcome outcome = Outcome::NotStarted);
+    // The import lock of the year database, or nothing when another run holds it.
+    std::unique_ptr<fb::RowLock> lockImports();
     RunResult fail(const QString& text, bool processingOpen);
     bool emptyDatabaseAsked(const RunInputs& in);
     void emptyDatabase();

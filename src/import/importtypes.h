@@ -21,7 +21,7 @@ struct RunInputs {
     QString lbnossa;    // import-variant flag, "S" or "N"
     QString lbdir;      // entity code, such as P231
     QString folder;     // the chosen folder, Windows form
-    QString separator;  // between folder and file name: empty for "C:\", otherwise "\"
+    QString separator;  // between folder and file name: empty for "C:\", "/" for a native folder, else "\"
     QString unitPrefix; // SAGRES only: six-character unit code of the entity, or empty
 
     // The inputs for month `month` (MM/AAAA) read from `folder`, with the entity, year and flag of `session`.
@@ -70,8 +70,8 @@ public:
     virtual void pump() {}
 };
 
-// A failure that ends a run. What earlier files and statements wrote stays in the database; the rows of
-// the failing file that were not yet sent are dropped.
+// A failure that ends a run. A run sequence (RunSimImport, RunSagresImport) is one transaction, so
+// nothing it wrote stays; a loader called on its own keeps what it wrote before the failure.
 class ImportError : public std::runtime_error {
 public:
     enum class Kind {

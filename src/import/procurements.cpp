@@ -80,7 +80,8 @@ void loadProcurementNames(ImportContext& ctx, const QString& path) {
                          updates.add(QStringLiteral("update PASTA set descricao=") +
                                      data::QuotedStr(text::cut(text::upper(r.T(7)), 100)) +
                                      QStringLiteral(" where processo=") +
-                                     data::QuotedStr(text::cut(procurementProcess(r.F(4)), 20)));
+                                     data::QuotedStr(text::whole(procurementProcess(r.F(4)), 20,
+                                                                 QStringLiteral("PROCESSO"))));
                          ++file.report.updated;
                      });
                      file.flush(updates);
@@ -104,10 +105,11 @@ void loadProcurementAllocations(ImportContext& ctx, const QString& path) {
                                          sub(e, 3, 2) + QLatin1Char('.') + sub(e, 5, 2) + QLatin1Char('.') +
                                          sub(e, 7, 2);
                 // update PASTA set dotacao=:dotacao, elemento=:elemento where processo=:processo
-                updates.add(QStringLiteral("update PASTA set dotacao=") +
-                            data::QuotedStr(text::cut(dotacao, 22)) + QStringLiteral(", elemento=") +
-                            data::QuotedStr(text::cut(elemento, 12)) + QStringLiteral(" where processo=") +
-                            data::QuotedStr(text::cut(procurementProcess(r.F(4)), 20)));
+                updates.add(
+                    QStringLiteral("update PASTA set dotacao=") + data::QuotedStr(text::cut(dotacao, 22)) +
+                    QStringLiteral(", elemento=") + data::QuotedStr(text::cut(elemento, 12)) +
+                    QStringLiteral(" where processo=") +
+                    data::QuotedStr(text::whole(procurementProcess(r.F(4)), 20, QStringLiteral("PROCESSO"))));
                 ++file.report.updated;
             });
             file.flush(updates);

@@ -2,6 +2,7 @@
 // histories completed with the commitment's own history.
 
 #include "data/dados.h"
+#include "data/firebird/fbclient.h"
 #include "import/filesets.h"
 #include "import/importrun.h"
 #include "import/simimporter.h"
@@ -25,8 +26,17 @@ RunResult ImportRun::reloadCommitments(const QString& month, const QString& fold
     // Any answer other than the entity code does nothing.
     if (!answered(Secret::Authentication, runtext::AuthCaption, runtext::AuthPrompt, in.lbdir)) return {};
 
+    std::unique_ptr<fb::RowLock> lock;
+    try {
+        lock = lockImports();
+    } catch (const fb::Error& e) {
+        return fail(e.message(), false);
+    }
+    if (!lock) return refuse(runtext::Busy);
     m_host.processingOpened(runtext::Importing);
     try {
+        // The month's commitments and the completed histories reach the database together or not at all.
+        fb::Transaction transaction(m_dados.SQLConexao);
         SimImporter importer(m_dados.SQLConexao, in, m_host);
         for (int i = 0; i < importList.size(); ++i) {
             m_host.status(runtext::Importing + QStringLiteral("NE"));
@@ -35,6 +45,7 @@ RunResult ImportRun::reloadCommitments(const QString& month, const QString& fold
             importer.ReloadCommitments(in.path(importList.at(i)));
             completeHistories();
         }
+        transaction.commit();
         m_host.processingClosed();
         m_host.message(runtext::Done);
         RunResult result{Outcome::Completed, runtext::Done, importer.summary()};

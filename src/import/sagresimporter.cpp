@@ -50,6 +50,10 @@ RunSummary RunSagresImport(fb::Connection& db, const RunInputs& inputs, const QS
 void SagresImporter::run(const QStringList& list) {
     const RunInputs& in = m_ctx.in;
     ImportHost& host = m_ctx.host;
+    if (const QStringList twins = sagresSameKind(list); !twins.isEmpty())
+        throw ImportError(ImportError::Kind::File, sameKindRefusal(twins), twins.last());
+    // The run is one unit of work: the month is replaced whole or not at all.
+    fb::Transaction transaction(m_ctx.db);
     // An entity whose managing units are loaded keeps them; the file is read for January only.
     if (in.month() == QLatin1String("01")) {
         const bool none =
@@ -89,6 +93,7 @@ void SagresImporter::run(const QStringList& list) {
             return ProcurementFile::Other;
         }
     });
+    transaction.commit();
 }
 
 void SagresImporter::LoadBudgetUnits(const QString& path) {
@@ -104,7 +109,7 @@ void SagresImporter::LoadBudgetUnits(const QString& path) {
                             .set(u"ID_GES", 0)
                             .set(u"DESCRICAO", QStringLiteral("GOVERNO"))
                             .set(u"UNIDADE", QStringLiteral("00.00")));
-        file.lines([&](const QString& line) {
+        file.records([&](const QString& line) {
             const QString unidade = pos(line, 13, 2) + QLatin1Char('.') + pos(line, 15, 2);
             const QString name = text::upper(pos(line, 17, 50));
             // Several lines of one managing unit append it several times; the database keeps the first.
@@ -142,7 +147,7 @@ void SagresImporter::LoadSagresCommitments(const QString& path) {
                      file.execute(QStringLiteral("delete from EMPENHO  where refmes=") + sqlValue(in.refmes) +
                                   QStringLiteral(" or refmes not containing ") + sqlValue(in.yearDigit));
                      RowBatch rows(ctx.connection(), tables::empenho());
-                     file.lines([&](const QString& line) {
+                     file.records([&](const QString& line) {
                          // The ranges overlap on purpose: each value is taken as positioned, then cut to its
                          // column.
                          rows.append(RowValues(tables::empenho())
@@ -169,7 +174,7 @@ void SagresImporter::LoadSuppliers(const QString& path) {
         const auto last = ctx.connection().select(QStringLiteral("SELECT MAX(ID_CRE) FROM CREDOR"));
         int next = last.isEmpty() || last.first().value(0).isNull() ? 1 : last.first().value(0).toInt() + 1;
         RowBatch rows(ctx.connection(), tables::credor());
-        file.lines([&](const QString& line) {
+        file.records([&](const QString& line) {
             const QString document = pos(line, 7, 14);
             rows.append(RowValues(tables::credor())
                             .set(u"ID_CRE", next)
@@ -200,7 +205,7 @@ void SagresImporter::LoadPaymentItems(const QString& path) {
         suppliers.load(ctx.connection(), file.tick());
         RowBatch rows(ctx.connection(), tables::pasta());
         const bool p001 = in.unitPrefix == QLatin1String("045001");
-        file.lines([&](const QString& line) {
+        file.records([&](const QString& line) {
             const QString unidade = budgetUnit(line);
             file.position.prefix = QStringLiteral("NP_L *") + unidade;
             const QVariant unit = units.find(unidade, in.year);

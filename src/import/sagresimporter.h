@@ -16,7 +16,7 @@ public:
     SagresImporter(fb::Connection& db, const RunInputs& inputs, ImportHost& host);
 
     // `RunSagresImport`: the budget units in January when none are loaded yet, then three passes over the
-    // import list (file names of the run's folder).
+    // import list (file names of the run's folder). One transaction, as SimImporter::run.
     void run(const QStringList& importList);
 
     void LoadBudgetUnits(const QString& path);

@@ -32,6 +32,10 @@ RunSummary RunSimImport(fb::Connection& db, const RunInputs& inputs, const QStri
 void SimImporter::run(const QStringList& list) {
     const RunInputs& in = m_ctx.in;
     ImportHost& host = m_ctx.host;
+    if (const QStringList twins = simSameKind(list); !twins.isEmpty())
+        throw ImportError(ImportError::Kind::File, sameKindRefusal(twins), twins.last());
+    // The run is one unit of work: the month is replaced whole or not at all.
+    fb::Transaction transaction(m_ctx.db);
     // The units file is read for January only, and only under this exact name.
     if (in.refmes.left(2) == QLatin1String("01")) {
         const QString units = in.path(QStringLiteral("UG") + in.year + QStringLiteral("01.BAS"));
@@ -75,6 +79,7 @@ void SimImporter::run(const QStringList& list) {
             return ProcurementFile::Other;
         }
     });
+    transaction.commit();
 }
 
 void SimImporter::LoadUnits(const QString& path) {
@@ -90,7 +95,7 @@ void SimImporter::LoadUnits(const QString& path) {
                             .set(u"DESCRICAO", QStringLiteral("GOVERNO"))
                             .set(u"UNIDADE", QStringLiteral("00.00")));
         SimRecord r;
-        file.lines([&](const QString& line) {
+        file.records([&](const QString& line) {
             r.split(line, false);
             file.position.character = r.lastCharacter();
             file.position.field = r.fieldCount();
@@ -145,7 +150,7 @@ void SimImporter::loadCommitmentFile(const QString& path, bool reload) {
             RowBatch rows(ctx.connection(), tables::empenho());
             const bool before2015 = in.year < QLatin1String("2015");
             SimRecord r;
-            file.lines([&](const QString& line) {
+            file.records([&](const QString& line) {
                 r.split(line, !reload);
                 file.position.character = r.lastCharacter();
                 file.position.field = r.fieldCount();

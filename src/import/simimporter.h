@@ -16,7 +16,9 @@ public:
     SimImporter(fb::Connection& db, const RunInputs& inputs, ImportHost& host);
 
     // `RunSimImport`: the units file in January, then three passes over the import list (file names of
-    // the run's folder, in the screen's order), each file going to the loader of its type.
+    // the run's folder, in the screen's order), each file going to the loader of its type. All of it in
+    // one transaction of the connection (or in the caller's, when one is active), committed at the end;
+    // two files of one kind are refused before anything runs (ImportError).
     void run(const QStringList& importList);
 
     void LoadUnits(const QString& path);                  // UG

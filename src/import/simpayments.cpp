@@ -60,7 +60,7 @@ void SimImporter::LoadPaymentMeans(const QString& path) {
         units.load(ctx.connection(), file.tick());
         RowBatch rows(ctx.connection(), tables::detalhes());
         SimRecord r;
-        file.lines([&](const QString& line) {
+        file.records([&](const QString& line) {
             cut(file, r, line);
             if (!ofRunYear(file, r)) return;
             const QVariant unit = findUnit(file, units, r);
@@ -96,12 +96,13 @@ void SimImporter::LoadPayments(const QString& path) {
         means.load(ctx.connection(), file.tick());
         RowBatch rows(ctx.connection(), tables::pasta());
         SimRecord r;
-        file.lines([&](const QString& line) {
+        file.records([&](const QString& line) {
             cut(file, r, line);
             if (!ofRunYear(file, r)) return;
             const QVariant unit = findUnit(file, units, r);
             const QString processo =
-                text::cut(QStringLiteral("P") + (in.lbnossa == QLatin1String("S") ? r.T(9) : r.T(11)), 20);
+                text::whole(QStringLiteral("P") + (in.lbnossa == QLatin1String("S") ? r.T(9) : r.T(11)), 20,
+                            QStringLiteral("PROCESSO"));
             const QString empenho = commitmentNumber(r.T(7), in.year);
             Commitment c = commitments.find(r.T(7), r.year());
             // Before 2015 the commitments are kept as "E" + part of the number, which the number as the

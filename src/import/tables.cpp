@@ -1,6 +1,7 @@
 #include "import/tables.h"
 
 #include "data/firebird/fbclient.h"
+#include "import/textrules.h"
 
 namespace importer {
 
@@ -23,13 +24,13 @@ namespace tables {
 using K = ColumnKind;
 
 const TableDef& pasta() {
-    static const TableDef t{QStringLiteral("PASTA"), texts({{QStringLiteral("PROCESSO"), K::Text, 20},
+    static const TableDef t{QStringLiteral("PASTA"), texts({{QStringLiteral("PROCESSO"), K::Text, 20, true},
                                                             {QStringLiteral("ID_GES"), K::Integer},
                                                             {QStringLiteral("DESCRICAO"), K::Text, 100},
                                                             {QStringLiteral("VALOR"), K::Numeric},
                                                             {QStringLiteral("REFMES"), K::Text, 7},
                                                             {QStringLiteral("DATA"), K::Date},
-                                                            {QStringLiteral("EMPENHO"), K::Text, 8},
+                                                            {QStringLiteral("EMPENHO"), K::Text, 8, true},
                                                             {QStringLiteral("UNIDADE"), K::Text, 5},
                                                             {QStringLiteral("ID_SUB"), K::Integer},
                                                             {QStringLiteral("DOCUMENTO"), K::Text, 25},
@@ -41,7 +42,7 @@ const TableDef& pasta() {
 }
 
 const TableDef& empenho() {
-    static const TableDef t{QStringLiteral("EMPENHO"), texts({{QStringLiteral("EMPENHO"), K::Text, 8},
+    static const TableDef t{QStringLiteral("EMPENHO"), texts({{QStringLiteral("EMPENHO"), K::Text, 8, true},
                                                               {QStringLiteral("REFMES"), K::Text, 7},
                                                               {QStringLiteral("DOCUMENTO"), K::Text, 25},
                                                               {QStringLiteral("NOME"), K::Text, 60},
@@ -53,15 +54,16 @@ const TableDef& empenho() {
 }
 
 const TableDef& detalhes() {
-    static const TableDef t{QStringLiteral("DETALHES"), texts({{QStringLiteral("ID_CHE"), K::Integer},
-                                                               {QStringLiteral("ID_GES"), K::Integer},
-                                                               {QStringLiteral("PROCESSO"), K::Text, 20},
-                                                               {QStringLiteral("CHEQUE"), K::Text, 7},
-                                                               {QStringLiteral("AGENCIA"), K::Text, 4},
-                                                               {QStringLiteral("BANCO"), K::Text, 3},
-                                                               {QStringLiteral("CONTA"), K::Text, 10},
-                                                               {QStringLiteral("VALOR"), K::Numeric},
-                                                               {QStringLiteral("REFMES"), K::Text, 7}})};
+    static const TableDef t{QStringLiteral("DETALHES"),
+                            texts({{QStringLiteral("ID_CHE"), K::Integer},
+                                   {QStringLiteral("ID_GES"), K::Integer},
+                                   {QStringLiteral("PROCESSO"), K::Text, 20, true},
+                                   {QStringLiteral("CHEQUE"), K::Text, 7},
+                                   {QStringLiteral("AGENCIA"), K::Text, 4},
+                                   {QStringLiteral("BANCO"), K::Text, 3},
+                                   {QStringLiteral("CONTA"), K::Text, 10},
+                                   {QStringLiteral("VALOR"), K::Numeric},
+                                   {QStringLiteral("REFMES"), K::Text, 7}})};
     return t;
 }
 
@@ -98,7 +100,8 @@ RowValues& RowValues::set(QStringView column, const QVariant& value) {
     if (i < 0) throw fb::Error(QStringLiteral("Coluna %1 inexistente em %2.").arg(column, m_table->name));
     const ColumnDef& def = m_table->columns.at(i);
     if (def.kind == ColumnKind::Text && !value.isNull())
-        m_values[i] = value.toString().left(def.width);
+        m_values[i] =
+            def.whole ? text::whole(value.toString(), def.width, def.name) : value.toString().left(def.width);
     else
         m_values[i] = value;
     return *this;

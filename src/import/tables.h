@@ -19,7 +19,8 @@ enum class ColumnKind {
 struct ColumnDef {
     QString name;
     ColumnKind kind;
-    int width = 0; // texts: how many characters the column keeps
+    int width = 0;      // texts: how many characters the column keeps
+    bool whole = false; // codes: a longer text is a conversion error, never cut (see text::whole)
 };
 
 struct TableDef {
@@ -38,7 +39,8 @@ const TableDef& unidade();
 const TableDef& credor();
 } // namespace tables
 
-// One row being built; columns not set stay empty (NULL).
+// One row being built; columns not set stay empty (NULL). Texts are cut to their column's width, except
+// the codes kept whole, for which set() throws ConversionError.
 class RowValues {
 public:
     explicit RowValues(const TableDef& table);

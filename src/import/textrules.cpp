@@ -59,6 +59,15 @@ QString clean(const QString& s) {
     return out;
 }
 
+QString whole(const QString& s, int width, const QString& column) {
+    if (s.size() <= width) return s;
+    throw ConversionError{s, QStringLiteral("'%1' tem %2 caracteres, mais do que os %3 do campo %4")
+                                 .arg(s)
+                                 .arg(s.size())
+                                 .arg(width)
+                                 .arg(column)};
+}
+
 bool containing(const QString& haystack, const QString& needle) {
     const qsizetype n = needle.size(), h = haystack.size();
     if (n == 0) return true;

@@ -29,6 +29,9 @@ QString clean(const QString& s);
 inline QString cut(const QString& s, int width) {
     return s.size() > width ? s.left(width) : s;
 }
+// A code kept whole (a commitment number, a process code): one longer than `width` would name another
+// record once cut, so it throws ConversionError naming the text, its length and `column`.
+QString whole(const QString& s, int width, const QString& column);
 // Substring test as CONTAINING does it: ASCII letters compared without case.
 bool containing(const QString& haystack, const QString& needle);
 

@@ -28,6 +28,9 @@ QString errorText(const std::exception& e) {
     return QString::fromLocal8Bit(e.what());
 }
 
+// The longest text Firebird casts to: a column of unknown length is never cut.
+constexpr int kLongestText = 32765;
+
 bool isIdentifier(const QString& name) {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
     return plain.match(name).hasMatch();
@@ -47,13 +50,15 @@ int searchColumnLength(fb::Connection& connection, const PesquisaParams& p) {
 
 } // namespace
 
-QString PesquisaSQL(const PesquisaParams& p) {
+QString PesquisaSQL(const PesquisaParams& p, int columnLength) {
     for (const QString& name : {p.tabela, p.chave, p.campo})
         if (!isIdentifier(name))
             throw std::invalid_argument(
                 QStringLiteral("Nome inválido para pesquisa: \"%1\"").arg(name).toStdString());
+    // Whatever the case and accents typed or stored ("ELéTRICA" from the import, "ELÉTRICA" from a screen).
     return QStringLiteral("SELECT distinct ") + p.chave + QStringLiteral(",descricao FROM ") + p.tabela +
-           QStringLiteral(" WHERE ") + p.campo + QStringLiteral(" containing :descricao ORDER BY ") + p.chave;
+           QStringLiteral(" WHERE ") + data::searchableText(p.campo, columnLength > 0 ? columnLength : kLongestText) +
+           QStringLiteral(" containing :descricao ORDER BY ") + p.chave;
 }
 
 // The result grid's view of the cache: rows as the cache has fetched them, the next packet when the grid
@@ -135,8 +140,8 @@ TF_Pesquisa::TF_Pesquisa(fb::Connection& connection, const PesquisaParams& param
 
     m_chave->clear();
     openFor(QString());
-    if (const int length = searchColumnLength(connection, m_params); length > 0)
-        m_chave->setMaxLength(length);
+    m_columnLength = searchColumnLength(connection, m_params);
+    if (m_columnLength > 0) m_chave->setMaxLength(m_columnLength);
 
     connect(m_chave, &QLineEdit::textChanged, this, [this](const QString& text) {
         const QString upper = text.toUpper(); // the box holds upper case, typed or pasted
@@ -229,9 +234,9 @@ void TF_Pesquisa::openFor(const QString& text) {
         // The Firebird access library refuses an empty text as a bound parameter ("empty pointer to data"),
         // so the empty search is sent as the literal the parameter would stand for.
         m_cds.setCommandText(
-            PesquisaSQL(m_params).replace(QStringLiteral(":descricao"), data::QuotedStr(text)));
+            PesquisaSQL(m_params, m_columnLength).replace(QStringLiteral(":descricao"), data::QuotedStr(text)));
     } else {
-        m_cds.setCommandText(PesquisaSQL(m_params));
+        m_cds.setCommandText(PesquisaSQL(m_params, m_columnLength));
         m_cds.setParam(QStringLiteral("descricao"), text);
     }
     m_cds.open();

@@ -22,8 +22,10 @@ struct PesquisaParams {
     QString campo;
 };
 
-// The dialog's query for `params`; throws std::invalid_argument when a name is not a plain identifier.
-QString PesquisaSQL(const PesquisaParams& params);
+// The dialog's query for `params`, finding descriptions whatever their case and accents; `columnLength` is
+// the searched column's declared length (0: unknown, the longest text is assumed). Throws
+// std::invalid_argument when a name is not a plain identifier.
+QString PesquisaSQL(const PesquisaParams& params, int columnLength = 0);
 
 // The search dialog: the user types part of a description and picks one row of a code table with Enter in
 // the result grid. `codigo()` is the picked key, 0 while nothing was picked (a row whose key is 0 cannot be
@@ -68,6 +70,7 @@ private:
     template <typename F> void guarded(F&& step);
 
     PesquisaParams m_params;
+    int m_columnLength = 0; // the searched column's declared length, 0 when unknown
     data::ClientDataSet m_cds;
     PesquisaModel* m_model = nullptr;
     int m_codigo = 0;

@@ -258,8 +258,9 @@ void TF_menu::buildMenu() {
     registers->addSeparator();
     addScreen(registers, QStringLiteral("&Gestoras"), "Gestoras1", QStringLiteral("gestora"));
     registers->addSeparator();
-    registers->addAction(QStringLiteral("&Pastas"))->setObjectName(QStringLiteral("Pastas1")); // no action
+    addScreen(registers, QStringLiteral("&Pastas"), "Pastas1", QStringLiteral("subpasta"));
     registers->addSeparator();
+    addScreen(registers, QStringLiteral("Grupos"), "Grupos1", QStringLiteral("grupo"));
 
     QMenu* reports = menuBar()->addMenu(QStringLiteral("Relatórios"));
     reports->setObjectName(QStringLiteral("Relatorios1"));

@@ -62,7 +62,8 @@ private slots:
         QCOMPARE(s().mes->currentText(), QStringLiteral("   "));
         QCOMPARE(s().db_valor->text(), QStringLiteral("0,00"));
         QCOMPARE(s().results().commandText(),
-                 QStringLiteral("SELECT * FROM ACERVO WHERE CREDOR CONTAINING ''"));
+                 QStringLiteral("SELECT * FROM ACERVO WHERE CAST(CREDOR AS VARCHAR(100) CHARACTER SET WIN1252) "
+                                "COLLATE WIN_PTBR CONTAINING _WIN1252 ''"));
         QCOMPARE(sorted(f->titles()), (QStringList{"P0000123", "P0000124", "R0000001"}));
         QCOMPARE(f->log(), QStringList());
     }
@@ -125,6 +126,42 @@ private slots:
             QCOMPARE(s().caminho(), QString());
         }
         QCOMPARE(f->log(), QStringList());
+    }
+
+    // The import stores "ELéTRICA" (ASCII letters upper-cased), the screens "ELÉTRICA": a clerk finds both
+    // whatever case and accents are typed.
+    void accentInsensitiveFilters_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QStringList>("titles");
+        const QStringList both{"P0000125", "P0000126"};
+        QTest::newRow("creditor: elétrica") << "db_idCre" << "elétrica" << both;
+        QTest::newRow("creditor: ELETRICA") << "db_idCre" << "ELETRICA" << both;
+        QTest::newRow("creditor: Elétrica") << "db_idCre" << "Elétrica" << both;
+        QTest::newRow("creditor: araçati") << "db_idCre" << "araçati" << QStringList{"P0000125"};
+        QTest::newRow("creditor: ARACATI") << "db_idCre" << "ARACATI" << QStringList{"P0000125"};
+        QTest::newRow("creditor: eletrico") << "db_idCre" << "eletrico" << QStringList();
+        QTest::newRow("history: educacao") << "parte" << "educacao" << both;
+        QTest::newRow("history: EDUCAÇÃO") << "parte" << "EDUCAÇÃO" << both;
+        QTest::newRow("history: educaçao") << "parte" << "educaçao" << both;
+    }
+    void accentInsensitiveFilters() {
+        QFETCH(QString, field);
+        QFETCH(QString, input);
+        QFETCH(QStringList, titles);
+        f->add({5, 3, 1, "P0000125", "05/2024", "ELéTRICA ARAçATI LTDA", 10.0, {}, "SECRETARIA DE EDUCAçãO"});
+        f->add({6, 3, 1, "P0000126", "05/2024", "CONSTRUTORA ELÉTRICA", 10.0, {}, "EDUCAÇÃO INFANTIL"});
+        f->open();
+        auto* edit = s().findChild<QLineEdit*>(field);
+        QVERIFY(edit);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, input);
+        QTRY_COMPARE(sorted(f->titles()), titles);
+        QCOMPARE(f->log(), QStringList());
+        // The stored bytes are left as they were.
+        const auto rows = f->w->select(QStringLiteral("SELECT CREDOR FROM ACERVO WHERE ID_ACE = 5"));
+        QCOMPARE(rows.first().first().toString(), QStringLiteral("ELéTRICA ARAçATI LTDA"));
     }
 
     void monthAndAccountKeys() {

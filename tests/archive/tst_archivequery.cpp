@@ -13,7 +13,11 @@ private slots:
     void queryText_data() {
         QTest::addColumn<ArchiveFilters>("filters");
         QTest::addColumn<QStringList>("lines");
-        const QString first = QStringLiteral("SELECT * FROM ACERVO WHERE CREDOR CONTAINING ");
+        // The creditor and history filters ignore case and accents; the stored bytes are read as Windows-1252.
+        const QString first = QStringLiteral("SELECT * FROM ACERVO WHERE CAST(CREDOR AS VARCHAR(100) CHARACTER SET "
+                                             "WIN1252) COLLATE WIN_PTBR CONTAINING _WIN1252 ");
+        const QString history =
+            QStringLiteral(" AND CAST(HISTORICO AS BLOB SUB_TYPE TEXT CHARACTER SET WIN1252) COLLATE WIN_PTBR CONTAINING ");
         ArchiveFilters none;
         none.subFolderKey = QStringLiteral("0");
         none.unitText = QStringLiteral("GOVERNO");
@@ -74,8 +78,8 @@ private slots:
                                                                     " AND EMPENHO = ",
                                                                     "'00012'",
                                                                     " AND PROCESSO containing 'P00'",
-                                                                    " AND HISTORICO CONTAINING ",
-                                                                    "'LUZ'",
+                                                                    history,
+                                                                    "_WIN1252 'LUZ'",
                                                                     " AND dotacao CONTAINING '02.01'",
                                                                     " AND elemento CONTAINING '3390'"};
     }

@@ -237,12 +237,16 @@ private slots:
         QCOMPARE(select(QStringLiteral("SELECT COUNT(*) FROM PASTA")).first().first().toInt(), before);
     }
 
-    void badPaymentDateEndsTheRunKeepingEarlierDates() {
+    // The run is one unit: the dates the lines before the bad one set are undone with it.
+    void badPaymentDateUndoesTheRun() {
         const QString folder = QStringLiteral("C:\\ZELGED\\SAGRES\\ERRO");
         writeLines(folder + QStringLiteral("\\045001012024Pagamentos.txt"),
                    {fixedLine(42, {{17, "0201"}, {21, "0001235"}, {28, "0000002"}, {35, "05012024"}}),
                     fixedLine(42, {{17, "0201"}, {21, "0001234"}, {28, "0000001"}, {35, "32012024"}})},
                    "\n");
+        const QString dates = QStringLiteral("SELECT PROCESSO, DATA FROM PASTA ORDER BY PROCESSO, ID_GES");
+        const auto before = select(dates);
+        QVERIFY(before.contains(QVariantList{QStringLiteral("P0009002_002"), QDate(2024, 1, 10)}));
         RunInputs in = RunInputs::make(QStringLiteral("01/2024"), dados->session, folder);
         RecordingHost quiet;
         try {
@@ -254,16 +258,7 @@ private slots:
                          "Arquivo 045001012024Pagamentos.txt, linha 2: '32012024' não é uma data válida."));
             QCOMPARE(e.line(), 2);
         }
-        QCOMPARE(select(QStringLiteral("SELECT DATA FROM PASTA WHERE PROCESSO = 'P0009002_002'"))
-                     .first()
-                     .first()
-                     .toDate(),
-                 QDate(2024, 1, 5));
-        QCOMPARE(select(QStringLiteral("SELECT DATA FROM PASTA WHERE PROCESSO = 'P0009001_001'"))
-                     .first()
-                     .first()
-                     .toDate(),
-                 QDate(2024, 1, 20));
+        QCOMPARE(select(dates), before);
     }
 
     void anotherEntityKeepsItsUnitsAndNames() {

@@ -122,18 +122,34 @@ private slots:
         QVERIFY(platform::makePath(folder));
     }
 
-    void secondFilesOfAMonthReplaceTheFirst() {
-        write(QStringLiteral("NP202403.DCD"),
-              {np("20240301", "1", "000001", "20240301"), np("20240302", "1", "000002", "20240302")});
-        write(QStringLiteral("NP202403B.DCD"), {np("20240303", "1", "000003", "20240303")});
-        write(QStringLiteral("NE202403.DCD"), {ne("20240301", "00000001"), ne("20240401", "00000002")});
-        write(QStringLiteral("NE202403B.DCD"), {ne("20240302", "00000003")});
-        run(inputs(QStringLiteral("03/2024")));
-        QCOMPARE(column(QStringLiteral("SELECT PROCESSO FROM PASTA ORDER BY PROCESSO")),
-                 QStringList{"P000003"});
-        // The first NE file's record of April stays: only the run's month is cleaned.
-        QCOMPARE(column(QStringLiteral("SELECT EMPENHO FROM EMPENHO ORDER BY EMPENHO")),
-                 (QStringList{"00000002", "00000003"}));
+    // A second file of one kind would replace (NE, CP, NP) or double (the others) what the first stored:
+    // the run refuses before it changes anything. The units file is read only under its exact name.
+    void secondFileOfAKindIsRefused_data() {
+        QTest::addColumn<QString>("second");
+        QTest::newRow("NE") << "NE202403B.DCD";
+        QTest::newRow("NP") << "NP202403_OLD.DCD";
+        QTest::newRow("LI") << "LI202403X.LCO";
+    }
+    void secondFileOfAKindIsRefused() {
+        QFETCH(QString, second);
+        c.execute(
+            QStringLiteral("INSERT INTO PASTA (PROCESSO, ID_GES, REFMES) VALUES ('P999', 3, '03/2024')"));
+        write(QStringLiteral("NP202403.DCD"), {np("20240301", "1", "000001", "20240301")});
+        write(QStringLiteral("NE202403.DCD"), {ne("20240301", "00000001")});
+        write(QStringLiteral("LI202403.LCO"), {simLine({{3, "20240301"}, {4, "9"}, {20, "1"}}, 20)});
+        write(second, {simLine({{1, second.left(2)}, {3, "20240301"}, {4, "03"}, {5, "01"}}, 20)});
+        write(QStringLiteral("UG202403A.BAS"), {simLine({{3, "20240301"}, {4, "05"}}, 9)});
+        try {
+            run(inputs(QStringLiteral("03/2024")));
+            QFAIL("the run did not refuse");
+        } catch (const ImportError& e) {
+            QCOMPARE(e.kind(), ImportError::Kind::File);
+            QVERIFY2(e.message().contains(second.left(2) + QStringLiteral("202403.") +
+                                          second.section('.', 1) + QStringLiteral(" e ") + second),
+                     qPrintable(e.message()));
+        }
+        QCOMPARE(column(QStringLiteral("SELECT PROCESSO FROM PASTA")), QStringList{"P999"});
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM EMPENHO")), 0);
     }
 
     void conversionErrorsEndTheRun_data() {
@@ -143,15 +159,13 @@ private slots:
         QTest::addColumn<int>("line");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        QTest::addColumn<bool>("commitmentsKept");
 
-        QTest::newRow("payment date")
-            << "03/2024"
-            << "NP202403.DCD"
-            << QStringList{np("20240301", "00000001", "000001", "20240301"),
-                           np("20240302", "1", "000002", "20240231")}
-            << 2 << "20240231"
-            << "Arquivo NP202403.DCD, linha 2: '20240231' não é uma data válida." << true;
+        QTest::newRow("payment date") << "03/2024"
+                                      << "NP202403.DCD"
+                                      << QStringList{np("20240301", "00000001", "000001", "20240301"),
+                                                     np("20240302", "1", "000002", "20240231")}
+                                      << 2 << "20240231"
+                                      << "Arquivo NP202403.DCD, linha 2: '20240231' não é uma data válida.";
         QTest::newRow("extra-budget amount")
             << "03/2024"
             << "XD202403.DCD"
@@ -164,14 +178,14 @@ private slots:
                                     {14, "1.234.5"}},
                                    17)}
             << 1 << "1.234.5"
-            << "Arquivo XD202403.DCD, linha 1: '1.234.5' não é um valor numérico válido." << true;
+            << "Arquivo XD202403.DCD, linha 1: '1.234.5' não é um valor numérico válido.";
         QTest::newRow("procurement date")
             << "03/2024"
             << "LI202403.LCO"
             << QStringList{simLine({{1, "LI"}, {3, "20240301"}, {4, "1"}, {20, "5"}}, 20),
                            simLine({{1, "LI"}, {3, "2024-03-01"}, {4, "2"}, {20, "5"}}, 20)}
             << 2 << "2024-03-01"
-            << "Arquivo LI202403.LCO, linha 2: '2024-03-01' não é uma data válida." << true;
+            << "Arquivo LI202403.LCO, linha 2: '2024-03-01' não é uma data válida.";
         QTest::newRow("managing unit code")
             << "01/2024"
             << "UG202401.BAS"
@@ -179,7 +193,7 @@ private slots:
                            simLine({{3, "20240101"}, {4, "03"}, {5, "03"}, {6, "01"}, {9, "B"}}, 9),
                            simLine({{3, "20240101"}, {4, "X1"}, {5, "04"}, {6, "01"}, {9, "C"}}, 9)}
             << 3 << "X1"
-            << "Arquivo UG202401.BAS, linha 3: 'X1' não é um número inteiro válido." << false;
+            << "Arquivo UG202401.BAS, linha 3: 'X1' não é um número inteiro válido.";
     }
 
     void conversionErrorsEndTheRun() {
@@ -189,15 +203,14 @@ private slots:
         QFETCH(int, line);
         QFETCH(QString, text);
         QFETCH(QString, message);
-        QFETCH(bool, commitmentsKept);
 
         const QString mm = month.left(2);
         c.execute(QStringLiteral("INSERT INTO PASTA (PROCESSO, ID_GES, REFMES) VALUES ('P999', 3, ?)"),
                   {month});
         write(QStringLiteral("NE2024%1.DCD").arg(mm), {ne("2024" + mm + "01", "00000001")});
         write(fileName, lines);
-        // A file read after the failing one (procurements come in the second pass, after all others).
-        write(QStringLiteral("LI2024%1Z.LCO").arg(mm), {simLine({{3, "20240301"}, {4, "9"}, {20, "1"}}, 20)});
+        // A file read after the failing one (procurement names come in the last pass).
+        write(QStringLiteral("LT2024%1.LCO").arg(mm), {simLine({{4, "9"}, {7, "Nome"}}, 7)});
         try {
             run(inputs(month));
             QFAIL("the run did not fail");
@@ -208,13 +221,11 @@ private slots:
             QCOMPARE(e.line(), line);
             QCOMPARE(e.text(), text);
         }
-        // What earlier files applied stays; the failing file's rows and everything after it are not there.
-        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM EMPENHO")), commitmentsKept ? 1 : 0);
-        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM PASTA WHERE PROCESSO <> 'P999'")), 0);
-        if (fileName.startsWith(QLatin1String("NP"))) // the payments' clean-up ran before the failure
-            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM PASTA")), 0);
-        if (fileName.startsWith(QLatin1String("UG"))) // so did the deletion of the units
-            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM UNIDADE")), 0);
+        // The run is one unit: the earlier files' rows, the payments' clean-up of the month and the
+        // deletion of the units were all undone.
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM EMPENHO")), 0);
+        QCOMPARE(column(QStringLiteral("SELECT PROCESSO FROM PASTA")), QStringList{"P999"});
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM UNIDADE")), 3);
     }
 
     void lineEnds_data() {
@@ -225,7 +236,7 @@ private slots:
                              QByteArray(10, ',') + ",222,Concei\xe7\xe3o";
         QTest::newRow("CR LF") << a + "\r\n" + b + "\r\n";
         QTest::newRow("LF") << a + "\n" + b + "\n";
-        QTest::newRow("mixed, no end after the last line") << a + "\r\n" + b;
+        QTest::newRow("mixed") << a + "\r\n" + b + "\n";
         QTest::newRow("blank lines and a closing Ctrl-Z") << a + "\r\n\r\n   \r\n" + b + "\r\n\x1a";
     }
 

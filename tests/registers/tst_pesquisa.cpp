@@ -73,9 +73,9 @@ private slots:
     }
 
     void queryText() {
-        QCOMPARE(PesquisaSQL(gestora()),
-                 QStringLiteral("SELECT distinct ID_GES,descricao FROM GESTORA WHERE DESCRICAO "
-                                "containing :descricao ORDER BY ID_GES"));
+        QCOMPARE(PesquisaSQL(gestora(), 100),
+                 QStringLiteral("SELECT distinct ID_GES,descricao FROM GESTORA WHERE CAST(DESCRICAO AS VARCHAR(100) "
+                                "CHARACTER SET WIN1252) COLLATE WIN_PTBR containing :descricao ORDER BY ID_GES"));
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
                                  PesquisaSQL({QStringLiteral("GESTORA; DELETE FROM GESTORA"),
                                               QStringLiteral("ID_GES"), QStringLiteral("DESCRICAO")}));
@@ -137,6 +137,32 @@ private slots:
         QCOMPARE(listed(dialog), keys);
         dialog.edtChave()->clear(); // deleting the text lists every unit again
         QCOMPARE(listed(dialog), (QList<int>{0, 1, 7, 12, 30}));
+        QVERIFY(dialogs->log.isEmpty());
+    }
+
+    // Units named by the import ("EDUCAçãO": ASCII letters upper-cased) and by a screen ("ELÉTRICA") are
+    // found whatever case and accents are typed.
+    void accentInsensitiveSearch_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::newRow("educação") << "educação" << QList<int>{30, 41};
+        QTest::newRow("EDUCACAO") << "EDUCACAO" << QList<int>{30, 41};
+        QTest::newRow("Educaçao") << "Educaçao" << QList<int>{30, 41};
+        QTest::newRow("eletrica") << "eletrica" << QList<int>{42};
+        QTest::newRow("ELÉTRICA") << "ELÉTRICA" << QList<int>{42};
+        QTest::newRow("eletrico") << "eletrico" << QList<int>{};
+    }
+    void accentInsensitiveSearch() {
+        QFETCH(QString, typed);
+        QFETCH(QList<int>, keys);
+        addUnit(41, QStringLiteral("SECRETARIA DE EDUCAçãO ESPECIAL"));
+        addUnit(42, QStringLiteral("FUNDO DE ENERGIA ELÉTRICA"));
+        ScriptedDialogsScope dialogs;
+        TF_Pesquisa dialog(dados->SQLConexao, gestora());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTest::keyClicks(dialog.edtChave(), typed);
+        QCOMPARE(listed(dialog), keys);
         QVERIFY(dialogs->log.isEmpty());
     }
 

@@ -1,12 +1,15 @@
 #include "adminprocess.h"
+#include "data/firebird/fbclient.h"
 #include "platform/cp1252.h"
 #include "platform/winpath.h"
 #include "testworkstation.h"
 #include "zelged-admin/simsamples.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -66,6 +69,8 @@ private slots:
     void erasePassword_data();
     void erasePassword();
     void conversionErrorFails();
+    void lockedYearRefusesTheImport();
+    void twoImportsAtOnceLeaveNoDuplicates();
     void demoLeavesAMonthThatImports();
 };
 
@@ -74,14 +79,26 @@ void TestAdminImport::importsFromEitherFolderForm_data() {
     QTest::newRow("Windows form") << "C:\\ZELGED\\SIM";
     QTest::newRow("Windows form, other letter case") << "c:\\zelged\\sim\\";
     QTest::newRow("native folder") << "<native>";
+    QTest::newRow("native folder outside drive C:") << "<outside>";
+    QTest::newRow("relative folder outside drive C:") << "<relative>";
 }
 
 void TestAdminImport::importsFromEitherFolderForm() {
     QFETCH(QString, folder);
     workstation(QStringLiteral("P231"));
-    samples();
+    QTemporaryDir outside; // a folder of files anywhere, such as a mounted pen drive
+    const QString previousFolder = QDir::currentPath();
+    if (folder == QStringLiteral("<outside>") || folder == QStringLiteral("<relative>")) {
+        samples(QStringLiteral("01"), outside.filePath(QStringLiteral("SIM")));
+        if (folder == QStringLiteral("<relative>")) QDir::setCurrent(outside.path());
+        folder = folder == QStringLiteral("<relative>") ? QStringLiteral("SIM")
+                                                        : outside.filePath(QStringLiteral("SIM"));
+    } else {
+        samples();
+    }
     if (folder == QStringLiteral("<native>")) folder = ws->native(QStringLiteral("ZELGED/SIM"));
     const Run run = admin(importArgs(QStringLiteral("01/2024"), folder));
+    QDir::setCurrent(previousFolder);
     QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
     QVERIFY2(run.out.contains(QStringLiteral("Processo Concluido!")), qPrintable(run.out));
     QVERIFY2(
@@ -210,10 +227,86 @@ void TestAdminImport::conversionErrorFails() {
     QVERIFY2(run.err.contains(QStringLiteral("linha 2")), qPrintable(run.err));
     QVERIFY2(run.err.contains(QStringLiteral("20241399")), qPrintable(run.err));
     QVERIFY(!run.out.contains(QStringLiteral("Processo Concluido!")));
-    // The commitments and payment means read before stay; no payment was stored.
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM EMPENHO")), 12);
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM DETALHES")), 12);
+    QVERIFY2(run.err.contains(QStringLiteral("A importação foi desfeita")), qPrintable(run.err));
+    // The run is one unit: the commitments and payment means read before the failure went with it.
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM EMPENHO")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM DETALHES")), 0);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM PASTA")), 0);
+}
+
+// While another process (here the test itself, as a workstation would) holds the year's import lock in the
+// database, an import is refused at once and changes nothing; once the lock goes, it runs.
+void TestAdminImport::lockedYearRefusesTheImport() {
+    workstation(QStringLiteral("P231"));
+    samples();
+    fb::Connection holder;
+    holder.params = fb::standardParams(db);
+    auto lock = std::make_unique<fb::RowLock>(holder, QStringLiteral("UPDATE EMPRESA SET ID_EMP = ID_EMP"));
+    const Run refused = admin(importArgs(QStringLiteral("01/2024"), QStringLiteral("C:\\ZELGED\\SIM")));
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY2(
+        refused.err.contains(QStringLiteral("Outra importação desta entidade e exercício está em andamento")),
+        qPrintable(refused.err));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM PASTA")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM CREDOR")), 1);
+    lock.reset();
+    const Run run = admin(importArgs(QStringLiteral("01/2024"), QStringLiteral("C:\\ZELGED\\SIM")));
+    QVERIFY2(run.exitCode == 0, qPrintable(run.all()));
+}
+
+// Two zelged-admin processes import one month at the same time: one completes, the other is refused while
+// the first runs (or runs after it), and the month holds each row once.
+void TestAdminImport::twoImportsAtOnceLeaveNoDuplicates() {
+    workstation(QStringLiteral("P999")); // imports an existing month again without a question
+    admin::SimSampleMonth month;
+    month.year = QStringLiteral("2024");
+    month.commitments = 3000;
+    month.payments = 3000;
+    QCOMPARE(admin::writeSimSamples(QStringLiteral("C:\\ZELGED\\SIM"), month).size(), 10);
+
+    QProcess first, second;
+    first.start(QStringLiteral(ZELGED_ADMIN),
+                importArgs(QStringLiteral("01/2024"), QStringLiteral("C:\\ZELGED\\SIM")));
+    QVERIFY(first.waitForStarted());
+    // The second starts once the first holds the lock: a transaction that does not wait, seen in the
+    // engine's monitoring tables (a lock of our own would race with the first run's).
+    fb::Connection probe;
+    probe.params = fb::standardParams(db);
+    probe.open();
+    QElapsedTimer waited;
+    waited.start();
+    bool held = false;
+    while (!held && first.state() == QProcess::Running && waited.elapsed() < 60000)
+        held =
+            probe
+                .select(QStringLiteral("SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$LOCK_TIMEOUT = 0 AND "
+                                       "MON$ATTACHMENT_ID <> CURRENT_CONNECTION"))
+                .first()
+                .first()
+                .toInt() > 0;
+    probe.close();
+    second.start(QStringLiteral(ZELGED_ADMIN),
+                 importArgs(QStringLiteral("01/2024"), QStringLiteral("C:\\ZELGED\\SIM")));
+    QVERIFY(second.waitForStarted());
+    QVERIFY(first.waitForFinished(120000));
+    QVERIFY(second.waitForFinished(120000));
+    const QString firstErr = QString::fromUtf8(first.readAllStandardError());
+    const QString secondErr = QString::fromUtf8(second.readAllStandardError());
+    QVERIFY2(first.exitCode() == 0, qPrintable(firstErr));
+    if (held && second.exitCode() != 0) {
+        QCOMPARE(second.exitCode(), 1);
+        QVERIFY2(secondErr.contains(QStringLiteral("Outra importação")), qPrintable(secondErr));
+    } else {
+        QVERIFY2(second.exitCode() == 0, qPrintable(secondErr));
+    }
+    QVERIFY2(held, "the first import ended before its lock could be seen");
+    // 3000 payments, 2 budget and 1 extra-budget receipt, 1 extra-budget payment, 2 procurements.
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM PASTA WHERE REFMES = '01/2024'")), 3006);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM (SELECT PROCESSO, ID_GES FROM PASTA GROUP BY 1, 2 "
+                                  "HAVING COUNT(*) > 1)")),
+             0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM EMPENHO")), 3000);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM DETALHES")), 3000);
 }
 
 void TestAdminImport::demoLeavesAMonthThatImports() {

@@ -2,6 +2,7 @@
 
 #include "data/firebird/fbenvironment.h"
 #include "platform/cp1252.h"
+#include "platform/termination.h"
 #include "platform/winpath.h"
 
 #include <QDate>
@@ -17,8 +18,12 @@
 
 namespace fb {
 
-Error::Error(const QString& message, long sqlCode)
-    : std::runtime_error(message.toStdString()), m_message(message), m_sqlCode(sqlCode) {}
+Error::Error(const QString& message, long sqlCode, long gdsCode)
+    : std::runtime_error(message.toStdString()), m_message(message), m_sqlCode(sqlCode), m_gdsCode(gdsCode) {}
+
+bool Error::isLockConflict() const {
+    return m_gdsCode == isc_lock_conflict || m_gdsCode == isc_deadlock || m_gdsCode == isc_update_conflict;
+}
 
 namespace {
 
@@ -29,7 +34,7 @@ const QDate kIscEpoch(1858, 11, 17);
     const ISC_STATUS* vector = status;
     char buffer[1024];
     while (fb_interpret(buffer, sizeof buffer, &vector) > 0) lines << platform::cp1252::decode(QByteArray(buffer));
-    throw Error(lines.join(QLatin1Char('\n')), isc_sqlcode(status));
+    throw Error(lines.join(QLatin1Char('\n')), isc_sqlcode(status), status[1]);
 }
 
 void check(const ISC_STATUS* status) {
@@ -45,6 +50,38 @@ QByteArray encodeText(const QString& text) {
 
 // Read-committed, waiting on locks, record versions visible as committed.
 const char kTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait};
+// The same, failing at once on a row another transaction holds.
+const char kNoWaitTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+                           isc_tpb_nowait};
+
+void beginTransaction(isc_db_handle* db, isc_tr_handle* tr, const char* tpb, short tpbLength) {
+    ISC_STATUS_ARRAY status;
+    isc_start_transaction(status, tr, 1, db, tpbLength, tpb);
+    check(status);
+}
+
+// Rows changed by the statement just executed.
+int affectedRows(isc_stmt_handle* stmt) {
+    static const char items[] = {isc_info_sql_records};
+    char buffer[128];
+    ISC_STATUS_ARRAY status;
+    isc_dsql_sql_info(status, stmt, sizeof items, items, sizeof buffer, buffer);
+    check(status);
+    if (buffer[0] != isc_info_sql_records) return 0;
+    int total = 0;
+    const char* p = buffer + 3;
+    while (*p != isc_info_end && p < buffer + sizeof buffer - 7) {
+        const char item = *p++;
+        const short len = short(isc_vax_integer(p, 2));
+        p += 2;
+        const int value = int(isc_vax_integer(p, len));
+        p += len;
+        if (item == isc_info_req_update_count || item == isc_info_req_delete_count ||
+            item == isc_info_req_insert_count)
+            total += value;
+    }
+    return total;
+}
 
 XSQLDA* allocSqlda(int n) {
     auto* da = static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(n)));
@@ -106,10 +143,35 @@ QString convertNamedParameters(const QString& sql, QStringList& names) {
 
 void releaseStatement(Statement::Impl* st);
 
+void endJoined(Statement::Impl* st);
+
 struct Connection::Impl {
     isc_db_handle db = 0;
     // Statements alive on this attachment: they let go of their handles before it is detached.
     std::set<Statement::Impl*> statements;
+    // The active Transaction, which statements join; 0 when none.
+    isc_tr_handle tr = 0;
+    // Transactions of row locks, rolled back before the attachment is detached.
+    std::set<isc_tr_handle*> locks;
+
+    // The active Transaction ended: statements that joined it let go of its handle.
+    void transactionEnded() {
+        for (Statement::Impl* st : std::set<Statement::Impl*>(statements))
+            endJoined(st);
+    }
+    void rollbackAll() {
+        ISC_STATUS_ARRAY status;
+        if (tr) {
+            transactionEnded();
+            isc_rollback_transaction(status, &tr);
+            tr = 0;
+        }
+        for (isc_tr_handle* lock : locks)
+            if (*lock) {
+                isc_rollback_transaction(status, lock);
+                *lock = 0;
+            }
+    }
 };
 
 Connection::Connection() : d(std::make_unique<Impl>()) {}
@@ -178,6 +240,8 @@ void Connection::open() {
     ISC_STATUS_ARRAY status;
     isc_db_handle db = 0;
     isc_attach_database(status, short(name.size()), name.constData(), &db, short(dpb.size()), dpb.constData());
+    // The client library claims SIGTERM and SIGINT for its own shutdown as its engine starts.
+    platform::reclaimTerminationSignals();
     check(status);
     d->db = db;
 }
@@ -186,6 +250,8 @@ void Connection::close() {
     if (!d->db) return;
     for (Statement::Impl* st : std::set<Statement::Impl*>(d->statements)) releaseStatement(st);
     d->statements.clear();
+    // Work not committed is lost with the attachment, as it would be with the process.
+    d->rollbackAll();
     ISC_STATUS_ARRAY status;
     isc_detach_database(status, &d->db);
     d->db = 0;
@@ -193,6 +259,10 @@ void Connection::close() {
 }
 
 bool Connection::isOpen() const { return d->db != 0; }
+
+bool Connection::inTransaction() const {
+    return d->tr != 0;
+}
 
 void* Connection::handle() {
     if (!d->db) throw Error(QStringLiteral("Conexão com o banco de dados fechada."));
@@ -229,6 +299,7 @@ void Connection::createDatabase(const QString& database, const QString& user, co
     isc_db_handle db = 0;
     isc_tr_handle tr = 0;
     isc_dsql_execute_immediate(status, &db, &tr, 0, text.constData(), 3, nullptr);
+    platform::reclaimTerminationSignals();
     check(status);
     isc_detach_database(status, &db);
     check(status);
@@ -250,10 +321,12 @@ struct Statement::Impl {
     std::vector<short> outIndicators;
     int type = 0;
     bool cursorOpen = false;
+    bool joined = false; // `tr` is the connection's active Transaction, not the statement's own
 
     explicit Impl(Connection& c) : connection(c), db(static_cast<isc_db_handle*>(c.handle())) {
         c.impl()->statements.insert(this);
     }
+    isc_tr_handle* trp() { return &tr; }
     ~Impl() {
         if (db) connection.impl()->statements.erase(this);
     }
@@ -262,8 +335,9 @@ struct Statement::Impl {
     void release() {
         ISC_STATUS_ARRAY status;
         cursorOpen = false;
-        if (tr) isc_rollback_transaction(status, &tr);
+        if (tr && !joined) isc_rollback_transaction(status, &tr);
         tr = 0;
+        joined = false;
         if (stmt) isc_dsql_free_statement(status, &stmt, DSQL_drop);
         stmt = 0;
         db = nullptr;
@@ -276,13 +350,29 @@ struct Statement::Impl {
     void startTransaction() {
         requireLive();
         if (tr) return;
-        ISC_STATUS_ARRAY status;
-        isc_start_transaction(status, &tr, 1, db, short(sizeof kTpb), kTpb);
-        check(status);
+        if (const isc_tr_handle active = connection.impl()->tr) {
+            tr = active;
+            joined = true;
+            return;
+        }
+        beginTransaction(db, &tr, kTpb, short(sizeof kTpb));
+    }
+
+    // The connection's Transaction ended under this statement: its cursor is gone with it.
+    void leaveJoined() {
+        if (!joined) return;
+        closeCursor(false);
+        tr = 0;
+        joined = false;
     }
 
     void commit() {
         if (!tr) return;
+        if (joined) { // the Transaction's owner commits
+            tr = 0;
+            joined = false;
+            return;
+        }
         ISC_STATUS_ARRAY status;
         isc_commit_transaction(status, &tr);
         if (status[0] == 1 && status[1]) {
@@ -296,12 +386,17 @@ struct Statement::Impl {
 
     void rollback() {
         if (!tr) return;
+        if (joined) { // a failed statement undoes only itself inside a Transaction
+            tr = 0;
+            joined = false;
+            return;
+        }
         ISC_STATUS_ARRAY status;
         isc_rollback_transaction(status, &tr);
         tr = 0;
     }
 
-    // Rolls back and rethrows the failure in `status`.
+    // Rolls back (its own transaction only) and rethrows the failure in `status`.
     [[noreturn]] void fail(const ISC_STATUS* status) {
         closeCursor(false);
         rollback();
@@ -327,33 +422,13 @@ struct Statement::Impl {
         return int(isc_vax_integer(buffer + 3, len));
     }
 
-    int affectedRows() {
-        char items[] = {isc_info_sql_records};
-        char buffer[128];
-        ISC_STATUS_ARRAY status;
-        isc_dsql_sql_info(status, &stmt, sizeof items, items, sizeof buffer, buffer);
-        check(status);
-        if (buffer[0] != isc_info_sql_records) return 0;
-        int total = 0;
-        const char* p = buffer + 3;
-        while (*p != isc_info_end && p < buffer + sizeof buffer - 7) {
-            const char item = *p++;
-            const short len = short(isc_vax_integer(p, 2));
-            p += 2;
-            const int value = int(isc_vax_integer(p, len));
-            p += len;
-            if (item == isc_info_req_update_count || item == isc_info_req_delete_count ||
-                item == isc_info_req_insert_count)
-                total += value;
-        }
-        return total;
-    }
+    int affectedRows() { return fb::affectedRows(&stmt); }
 
     ISC_QUAD writeBlob(const QByteArray& bytes) {
         ISC_STATUS_ARRAY status;
         isc_blob_handle blob = 0;
         ISC_QUAD id{};
-        isc_create_blob2(status, db, &tr, &blob, &id, 0, nullptr);
+        isc_create_blob2(status, db, trp(), &blob, &id, 0, nullptr);
         if (status[0] == 1 && status[1]) fail(status);
         for (qsizetype pos = 0; pos < bytes.size(); pos += 32767) {
             const auto len = static_cast<unsigned short>(qMin<qsizetype>(32767, bytes.size() - pos));
@@ -368,7 +443,7 @@ struct Statement::Impl {
     QByteArray readBlob(ISC_QUAD id) {
         ISC_STATUS_ARRAY status;
         isc_blob_handle blob = 0;
-        isc_open_blob2(status, db, &tr, &blob, &id, 0, nullptr);
+        isc_open_blob2(status, db, trp(), &blob, &id, 0, nullptr);
         if (status[0] == 1 && status[1]) fail(status);
         QByteArray bytes;
         char segment[32768];
@@ -459,15 +534,22 @@ struct Statement::Impl {
 };
 
 void releaseStatement(Statement::Impl* st) { st->release(); }
+void endJoined(Statement::Impl* st) {
+    st->leaveJoined();
+}
 
 Statement::Statement(Connection& connection, const QString& sql) : d(std::make_unique<Impl>(connection)) {
+    prepare(sql);
+}
+
+void Statement::prepare(const QString& sql) {
     const QByteArray text = encodeText(convertNamedParameters(sql, d->names));
     ISC_STATUS_ARRAY status;
     isc_dsql_allocate_statement(status, d->db, &d->stmt);
     check(status);
     d->startTransaction();
     d->out.reset(allocSqlda(20));
-    isc_dsql_prepare(status, &d->tr, &d->stmt, 0, text.constData(), 3, d->out.get());
+    isc_dsql_prepare(status, d->trp(), &d->stmt, 0, text.constData(), 3, d->out.get());
     if (status[0] == 1 && status[1]) {
         ISC_STATUS_ARRAY ignored;
         isc_dsql_free_statement(ignored, &d->stmt, DSQL_drop);
@@ -560,6 +642,9 @@ QList<Column> Statement::columns() const {
 int Statement::execute() {
     d->requireLive();
     d->closeCursor(false);
+    // Prepared before the connection's Transaction began: the statement's own transaction did nothing
+    // that needs keeping apart, and this run belongs to the unit.
+    if (d->tr && !d->joined && d->connection.impl()->tr) d->commit();
     d->startTransaction();
 
     // Input values in the representation we choose; the server converts to the column's type.
@@ -655,7 +740,7 @@ int Statement::execute() {
     }
 
     ISC_STATUS_ARRAY status;
-    isc_dsql_execute(status, &d->tr, &d->stmt, 1, n > 0 ? d->in.get() : nullptr);
+    isc_dsql_execute(status, d->trp(), &d->stmt, 1, n > 0 ? d->in.get() : nullptr);
     if (status[0] == 1 && status[1]) d->fail(status);
     if (returnsRows()) {
         d->cursorOpen = true;
@@ -684,6 +769,112 @@ bool Statement::fetch(QVariantList& row) {
 void Statement::close() {
     d->closeCursor(true);
     d->commit();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Transaction and RowLock
+
+Transaction::Transaction(Connection& connection) : m_connection(connection) {
+    if (!connection.isOpen()) connection.open();
+    Connection::Impl* c = connection.impl();
+    if (c->tr) return; // joined: the outer owner commits or rolls back
+    beginTransaction(static_cast<isc_db_handle*>(connection.handle()), &c->tr, kTpb, short(sizeof kTpb));
+    m_owner = true;
+}
+
+Transaction::~Transaction() {
+    if (m_owner && !m_done) rollback();
+}
+
+bool Transaction::isActive() const {
+    return !m_done && m_connection.impl()->tr != 0;
+}
+
+int Transaction::execute(const QString& sql, const QVariantList& params) {
+    if (!isActive()) throw Error(QStringLiteral("A transação já foi encerrada."));
+    return m_connection.execute(sql, params);
+}
+
+QList<QVariantList> Transaction::select(const QString& sql, const QVariantList& params) {
+    if (!isActive()) throw Error(QStringLiteral("A transação já foi encerrada."));
+    return m_connection.select(sql, params);
+}
+
+void Transaction::commit() {
+    if (!m_owner || m_done) return;
+    m_done = true;
+    Connection::Impl* c = m_connection.impl();
+    if (!c->tr)
+        throw Error(
+            QStringLiteral("A conexão com o banco de dados foi fechada antes do fim do trabalho; nada "
+                           "dele foi gravado."));
+    c->transactionEnded();
+    ISC_STATUS_ARRAY status;
+    isc_commit_transaction(status, &c->tr);
+    if (status[0] == 1 && status[1]) {
+        ISC_STATUS_ARRAY ignored;
+        isc_rollback_transaction(ignored, &c->tr);
+        c->tr = 0;
+        throwStatus(status);
+    }
+    c->tr = 0;
+}
+
+void Transaction::rollback() {
+    if (!m_owner || m_done) return;
+    m_done = true;
+    Connection::Impl* c = m_connection.impl();
+    if (!c->tr) return;
+    c->transactionEnded();
+    ISC_STATUS_ARRAY status;
+    isc_rollback_transaction(status, &c->tr);
+    c->tr = 0;
+}
+
+RowLock::RowLock(Connection& connection, const QString& updateSql)
+    : m_connection(connection), m_tr(new isc_tr_handle(0)) {
+    auto* tr = static_cast<isc_tr_handle*>(m_tr);
+    if (!connection.isOpen()) connection.open();
+    auto* db = static_cast<isc_db_handle*>(connection.handle());
+    const QByteArray text = encodeText(updateSql);
+    try {
+        beginTransaction(db, tr, kNoWaitTpb, short(sizeof kNoWaitTpb));
+        connection.impl()->locks.insert(tr);
+        ISC_STATUS_ARRAY status;
+        isc_stmt_handle stmt = 0;
+        isc_dsql_allocate_statement(status, db, &stmt);
+        check(status);
+        auto failed = [&] { return status[0] == 1 && status[1] != 0; };
+        isc_dsql_prepare(status, tr, &stmt, 0, text.constData(), 3, nullptr);
+        if (!failed()) isc_dsql_execute(status, tr, &stmt, 1, nullptr);
+        if (!failed()) m_rows = affectedRows(&stmt);
+        ISC_STATUS_ARRAY freeStatus;
+        if (failed()) {
+            isc_dsql_free_statement(freeStatus, &stmt, DSQL_drop);
+            throwStatus(status);
+        }
+        isc_dsql_free_statement(freeStatus, &stmt, DSQL_drop);
+    } catch (...) {
+        release();
+        delete tr;
+        throw;
+    }
+}
+
+RowLock::~RowLock() {
+    release();
+    delete static_cast<isc_tr_handle*>(m_tr);
+}
+
+void RowLock::release() {
+    auto* tr = static_cast<isc_tr_handle*>(m_tr);
+    if (!tr) return;
+    m_connection.impl()->locks.erase(tr);
+    if (*tr) {
+        ISC_STATUS_ARRAY status;
+        isc_rollback_transaction(status, tr);
+        *tr = 0;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -3,7 +3,8 @@
 // A small library over the Firebird client (libfbclient). Texts cross to and from the database as
 // Windows-1252 bytes here and nowhere else; the rest of the program sees QString. Every statement runs in
 // its own read-committed transaction that waits on locks and is committed as soon as the statement ends
-// (a cursor's transaction ends when the cursor is exhausted or closed).
+// (a cursor's transaction ends when the cursor is exhausted or closed), unless a Transaction of the
+// connection is active: then every statement joins it and nothing is committed before it is.
 
 #include <QList>
 #include <QStringList>
@@ -18,13 +19,18 @@ namespace fb {
 // An error reported by the client library or the server, with the server's text unchanged.
 class Error : public std::runtime_error {
 public:
-    explicit Error(const QString& message, long sqlCode = 0);
+    explicit Error(const QString& message, long sqlCode = 0, long gdsCode = 0);
     QString message() const { return m_message; }
     long sqlCode() const { return m_sqlCode; }
+    long gdsCode() const { return m_gdsCode; } // the first code of the server's status, 0 when none
+
+    // Rows another transaction holds (a lock conflict on a transaction that does not wait).
+    bool isLockConflict() const;
 
 private:
     QString m_message;
     long m_sqlCode;
+    long m_gdsCode;
 };
 
 struct Column {
@@ -38,6 +44,7 @@ struct Column {
 };
 
 class Connection;
+class Transaction;
 
 // A prepared statement with parameters given by position ("?") or by name (":name").
 class Statement {
@@ -55,17 +62,19 @@ public:
     bool returnsRows() const;
     QList<Column> columns() const;
 
-    // Runs the statement. For a query the rows are read with fetch(); otherwise the transaction is
-    // committed at once and the number of rows changed is returned.
+    // Runs the statement. For a query the rows are read with fetch(); otherwise the statement's own
+    // transaction is committed at once and the number of rows changed is returned.
     int execute();
-    // Next row into `row`; false at the end, where the transaction is committed.
+    // Next row into `row`; false at the end, where the statement's own transaction is committed.
     bool fetch(QVariantList& row);
-    // Ends an unfinished query, committing its transaction.
+    // Ends an unfinished query, committing its own transaction.
     void close();
 
     struct Impl; // private to the library
 
 private:
+    void prepare(const QString& sql);
+
     std::unique_ptr<Impl> d;
 };
 
@@ -104,11 +113,72 @@ public:
 
     void* handle(); // isc_db_handle*, for Statement
 
+    // True while a Transaction of this connection is active.
+    bool inTransaction() const;
+
     struct Impl; // private to the library
     Impl* impl() { return d.get(); }
 
 private:
     std::unique_ptr<Impl> d;
+};
+
+// One unit of work on a connection: while it is active every statement of the connection runs in it, and
+// its changes reach the database together at commit() or not at all. Read committed, waiting on locks, as
+// the single statements. A failing statement undoes only itself; the owner decides whether the unit
+// goes on. The destructor rolls back what was not committed, and so does the end of the process or of
+// the connection (a closed connection makes commit() throw: the work is lost, never half kept).
+//
+//   fb::Transaction tx(connection);  // joins the active one when there is one: the outer owner decides
+//   ... statements ...
+//   tx.commit();
+class Transaction {
+public:
+    explicit Transaction(Connection& connection); // opens the connection when closed
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    // Commits, when this object started the transaction; throws Error when the commit fails (the work is
+    // then rolled back) or the connection was closed meanwhile.
+    void commit();
+    // Undoes everything since the start, when this object started the transaction.
+    void rollback();
+    bool owner() const { return m_owner; }
+    // True until commit(), rollback() or the connection's close.
+    bool isActive() const;
+
+    // Statements of the connection, run in this transaction (as any statement of the connection while it
+    // is active); their changes wait for commit().
+    int execute(const QString& sql, const QVariantList& params = {});
+    QList<QVariantList> select(const QString& sql, const QVariantList& params = {});
+
+    Connection& connection() { return m_connection; }
+
+private:
+    Connection& m_connection;
+    bool m_owner = false;
+    bool m_done = false;
+};
+
+// Rows locked by an UPDATE that runs in a transaction of its own that does not wait: the lock holds, for
+// every process and workstation attached to the database, until release(), destruction, the connection's
+// close or the process's end. Nothing the update writes is ever committed. The constructor throws Error
+// when the statement fails; isLockConflict() tells that another transaction holds the rows.
+class RowLock {
+public:
+    RowLock(Connection& connection, const QString& updateSql);
+    ~RowLock();
+    RowLock(const RowLock&) = delete;
+    RowLock& operator=(const RowLock&) = delete;
+
+    int rows() const { return m_rows; } // rows the update locked
+    void release();
+
+private:
+    Connection& m_connection;
+    void* m_tr; // isc_tr_handle*, owned
+    int m_rows = 0;
 };
 
 // Runs a script of statements separated by ";" (quotes and "--" comments respected); each statement is
