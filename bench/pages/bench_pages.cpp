@@ -6,9 +6,9 @@
 
 #include "capture/cadace.h"
 #include "capture/documentstorage.h"
-#include "capture/pagepreview.h"
 #include "data/dados.h"
 #include "data/location.h"
+#include "pageview/pagepreview.h"
 #include "platform/winpath.h"
 #include "platform/workstation.h"
 #include "scripteddialogs.h"

@@ -1,9 +1,9 @@
 #include "archive/tfacervo.h"
 
 #include "archive/acervomodel.h"
-#include "capture/ampliarimg.h"
-#include "capture/pagepreview.h"
 #include "data/dados.h"
+#include "pageview/ampliarimg.h"
+#include "pageview/pagepreview.h"
 #include "platform/process.h"
 #include "platform/winpath.h"
 #include "shell/dialogs.h"

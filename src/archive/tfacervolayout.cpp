@@ -1,6 +1,6 @@
 #include "archive/acervomodel.h"
 #include "archive/tfacervo.h"
-#include "capture/pagepreview.h"
+#include "pageview/pagepreview.h"
 #include "shell/helpers.h"
 
 #include <QCheckBox>

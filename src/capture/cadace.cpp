@@ -2,10 +2,10 @@
 
 #include "capture/cadacehelpers.h"
 #include "capture/documentstorage.h"
-#include "capture/pagepreview.h"
 #include "capture/processcodes.h"
+#include "capture/scansession.h"
 #include "data/dados.h"
-#include "platform/scanner/scansession.h"
+#include "pageview/pagepreview.h"
 #include "platform/workstation.h"
 #include "shell/dialogs.h"
 #include "shell/helpers.h"
@@ -78,11 +78,15 @@ TF_CadAce::TF_CadAce(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     m_scan->setDialogParent(this);
     connect(m_scan, &ScanSession::message, this,
             [](scanner::ScanStatus, const QString& text) { Dialogs::instance().message(text); });
+    connect(m_scan, &ScanSession::started, this, [this](ScanRequest request, scanner::ScanStatus status) {
+        guarded([&] { scanStarted(request, status); });
+    });
     connect(m_scan, &ScanSession::pageAcquired, this,
             [this](const QImage&, const QString& pageFile) { guarded([&] { showScannedPage(pageFile); }); });
     connect(m_scan, &ScanSession::acquisitionFinished, this, [this] { guarded([this] { scanFinished(); }); });
     connect(AtivarInterface, &QAction::toggled, m_scan, &ScanSession::setShowInterface);
-    // "Sem Conexao com Scanner" when no source is listed; the screen opens in any case.
+    // "Sem Conexao com Scanner" when no source is listed (the sources are listed off the user-interface
+    // thread); the screen opens in any case.
     m_scan->FormCreate();
     ResolveDocumentRoot();
     refmes->setText(QStringLiteral("01/") + m_dados->session.exercicio.trimmed());
@@ -130,7 +134,7 @@ void TF_CadAce::done(int result) {
     // back to a screen that is going away.
     {
         const QSignalBlocker quiet(m_scan);
-        m_scan->twain().UnloadDriver();
+        m_scan->EndAll();
     }
     // Every dataset of the screen closes with it.
     m_record->document().close();

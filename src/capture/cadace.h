@@ -28,6 +28,10 @@ class QTableWidget;
 class QToolButton;
 class ScanSession;
 class TDados;
+enum class ScanRequest;
+namespace scanner {
+enum class ScanStatus;
+}
 
 // The capture screen: the operator works down from the reference month and the sub-folder to the managing
 // unit and the process, then records the document and its pages. Each step unlocks the next group of
@@ -163,10 +167,12 @@ private:
     void m1Click();
     void documentoClick();
     void deleteSelectedPage();
-    // What the scanner reports back: a page for the preview, the end of an acquisition.
+    // What the scanner reports back: how a request went, a page for the preview, the end of an acquisition.
+    void scanStarted(ScanRequest request, scanner::ScanStatus status);
     void showScannedPage(const QString& pageFile);
     void scanFinished();
     // After a scan started: "Cancelar", "&Excluir" and "Gravar" off, the counter and the page list anew.
+    // A document the operator began typing meanwhile keeps its changes and buttons; only the list is read.
     void afterScanStarted();
     // The page list, counter and preview of the path line's folder.
     void fillPageList();

@@ -1,6 +1,6 @@
 #include "capture/cadace.h"
 
-#include "capture/pagepreview.h"
+#include "pageview/pagepreview.h"
 #include "shell/helpers.h"
 
 #include <QAction>

@@ -1,13 +1,13 @@
-#include "capture/ampliarimg.h"
 #include "capture/cadace.h"
 #include "capture/cadacehelpers.h"
 #include "capture/documentstorage.h"
-#include "capture/pagepreview.h"
+#include "capture/scansession.h"
 #include "data/dados.h"
 #include "pages/pagefiles.h"
 #include "pages/pagewriter.h"
 #include "pages/pictureload.h"
-#include "platform/scanner/scansession.h"
+#include "pageview/ampliarimg.h"
+#include "pageview/pagepreview.h"
 #include "platform/winpath.h"
 #include "shell/dialogs.h"
 #include "text/helpers.h"
@@ -348,11 +348,9 @@ bool TF_CadAce::importPicture(const QString& nativeFile) {
 
 void TF_CadAce::btnScanearClick() {
     if (!m_record->yearLocked) btnFinalizar->setText(QStringLiteral("Voltar"));
-    // The scanner refuses a locked year, and numbers the new pages after the highest page of the folder.
-    const scanner::ScanStatus status =
-        m_scan->btnScanearClick(folder(), Processo->text(), m_record->yearLocked);
-    if (!sourceReached(status)) return;
-    afterScanStarted();
+    // The scanner refuses a locked year, and numbers the new pages after the highest page of the folder;
+    // how the request went comes back through scanStarted.
+    m_scan->btnScanearClick(folder(), Processo->text(), m_record->yearLocked);
 }
 
 void TF_CadAce::m1KeyPress() {
@@ -367,14 +365,21 @@ void TF_CadAce::m1KeyPress() {
             QStringLiteral("O arquivo %1 não é uma página numerada; escolha uma página para escanear "
                            "substituindo.")
                 .arg(entry));
-        return;
     }
+}
+
+void TF_CadAce::scanStarted(ScanRequest request, scanner::ScanStatus status) {
     if (!sourceReached(status)) return;
+    const bool editing = m_record->isEditing();
     afterScanStarted();
-    focusOn(dbGridProcessos);
+    if (request == ScanRequest::Rescan && !editing) focusOn(dbGridProcessos);
 }
 
 void TF_CadAce::afterScanStarted() {
+    if (m_record->isEditing()) {
+        fillPageList();
+        return;
+    }
     lbqua->setText(QString::number(selectedPage() + 1));
     btnCancelar->setEnabled(false);
     btnExcluir->setEnabled(false);

@@ -1,7 +1,7 @@
 #include "acervofixture.h"
-#include "capture/ampliarimg.h"
-#include "capture/pagepreview.h"
 #include "data/dados.h"
+#include "pageview/ampliarimg.h"
+#include "pageview/pagepreview.h"
 #include "typing.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "capture/cadace.h"
 #include "capture/documentstorage.h"
-#include "capture/pagepreview.h"
 #include "capturefixture.h"
 #include "pages/pagefiles.h"
+#include "pageview/pagepreview.h"
 #include "sanetestsupport.h"
 #include "scripteddialogs.h"
 

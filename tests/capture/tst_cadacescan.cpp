@@ -1,9 +1,9 @@
 #include "capture/cadace.h"
 #include "capture/documentstorage.h"
-#include "capture/pagepreview.h"
+#include "capture/scansession.h"
 #include "capturefixture.h"
 #include "pages/pagefiles.h"
-#include "platform/scanner/scansession.h"
+#include "pageview/pagepreview.h"
 #include "platform/scanner/sourcesettings.h"
 #include "sanetestsupport.h"
 #include "scripteddialogs.h"
@@ -173,7 +173,9 @@ private slots:
         pressF9();
         QVERIFY(s->scanSession().acquiring());
         QCOMPARE(s->btnFinalizar->text(), QStringLiteral("Voltar"));
-        QVERIFY(!s->btnCancelar->isEnabled() && !s->btnExcluir->isEnabled() && !s->btnGravar->isEnabled());
+        // Once the source is open (it is looked for off the user-interface thread).
+        QTRY_VERIFY(!s->btnCancelar->isEnabled() && !s->btnExcluir->isEnabled() &&
+                    !s->btnGravar->isEnabled());
         QTRY_COMPARE_WITH_TIMEOUT(finished, 1, 60000);
 
         QCOMPARE(log(), QStringList());
@@ -224,7 +226,7 @@ private slots:
         const auto before = snapshot();
         rescanFrom(3); // P0000001_0004.jpg
         QCOMPARE(s->btnFinalizar->text(), QStringLiteral("Voltar"));
-        QCOMPARE(QApplication::focusWidget(), s->dbGridProcessos);
+        QTRY_COMPARE(QApplication::focusWidget(), s->dbGridProcessos);
         QTRY_COMPARE_WITH_TIMEOUT(finished, 1, 60000);
 
         QCOMPARE(log(), QStringList());
@@ -262,14 +264,13 @@ private slots:
         workstation();
         writePages({1});
         open();
-        // Told when the screen opens, which then works as usual.
-        QCOMPARE(log(), QStringList{"message: Sem Conexao com Scanner"});
+        // Told when the screen opens (once the list comes back), which then works as usual.
+        QTRY_COMPARE(log(), QStringList{"message: Sem Conexao com Scanner"});
         reachGrid();
         const auto before = snapshot();
         pressF9();
         rescanFrom(0);
-        QTest::qWait(50);
-        QCOMPARE(log(), QStringList(3, QStringLiteral("message: Sem Conexao com Scanner")));
+        QTRY_COMPARE(log(), QStringList(3, QStringLiteral("message: Sem Conexao com Scanner")));
         QVERIFY(!s->scanSession().acquiring());
         QCOMPARE(scanned.size(), 0);
         QCOMPARE(finished, 0);
@@ -350,14 +351,13 @@ private slots:
         reachGrid();
         // F9: the failure is told, then the first listed source scans.
         pressF9();
-        QCOMPARE(log(), QStringList{"message: Erro ao Ler \"test:99\""});
+        QTRY_COMPARE(log(), QStringList{"message: Erro ao Ler \"test:99\""});
         QTRY_COMPARE_WITH_TIMEOUT(finished, 1, 60000);
         QCOMPARE(folderEntries(native()), pageNames({1, 2}));
         QCOMPARE(s->pageEntries(), pageNames({1, 2}));
         // Enter in the page list: told again, and nothing is scanned.
         rescanFrom(0);
-        QTest::qWait(50);
-        QCOMPARE(log(), QStringList(2, QStringLiteral("message: Erro ao Ler \"test:99\"")));
+        QTRY_COMPARE(log(), QStringList(2, QStringLiteral("message: Erro ao Ler \"test:99\"")));
         QCOMPARE(finished, 1);
         QCOMPARE(folderEntries(native()), pageNames({1, 2}));
     }
@@ -392,11 +392,14 @@ private slots:
         QVERIFY(!s->AtivarInterface->isChecked());
         s->AtivarInterface->trigger();
         pressF9();
-        QDialog* dialog = nullptr;
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (widget->objectName() == QLatin1String("SaneOptionsDialog") && widget->isVisible())
-                dialog = qobject_cast<QDialog*>(widget);
-        QVERIFY(dialog);
+        const auto shownDialog = [] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (widget->objectName() == QLatin1String("SaneOptionsDialog") && widget->isVisible())
+                    return qobject_cast<QDialog*>(widget);
+            return static_cast<QDialog*>(nullptr);
+        };
+        QTRY_VERIFY(shownDialog()); // once the source is open
+        QDialog* dialog = shownDialog();
         QCOMPARE(dialog->parentWidget(), s.get());
         QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
         QCOMPARE(scanned.size(), 0); // nothing before the operator confirms

@@ -3,16 +3,8 @@
 #include "platform/scanner/twain.h"
 #include "sanetestsupport.h"
 
-#include <QAbstractSpinBox>
-#include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QDoubleSpinBox>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QSpinBox>
+#include <QPointer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -66,13 +58,6 @@ private:
     QList<QMetaObject::Connection> m_connections;
 };
 
-QDialog* optionsDialog() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("SaneOptionsDialog") && w->isVisible())
-            return qobject_cast<QDialog*>(w);
-    return nullptr;
-}
-
 // A TTwain with its library and manager open on the current configuration.
 struct OpenTwain {
     TTwain twain;
@@ -101,10 +86,8 @@ private slots:
     void deviceFailureIsReported_data();
     void deviceFailureIsReported();
     void stopSourceWhileReading();
-    void optionsDialogChoicesStayForLaterScans();
-    void optionsDialogCancelledScansNothing();
-    void optionsDialogEditorsFollowDescriptors_data();
-    void optionsDialogEditorsFollowDescriptors();
+    void listingAndOpeningReportBySignals();
+    void closingTheManagerDropsPendingReports();
 };
 
 void TestTwain::managerListsTheDevices() {
@@ -438,141 +421,62 @@ void TestTwain::stopSourceWhileReading() {
     QCOMPARE(recorder.events.errors.size(), 0);
 }
 
-void TestTwain::optionsDialogChoicesStayForLaterScans() {
+// Listing and opening run on a worker thread and report by a signal; the event loop runs meanwhile.
+void TestTwain::listingAndOpeningReportBySignals() {
+    SaneTestConfig config;
+    DefaultDeviceScope scope(QStringLiteral("test:99"));
+    TTwain twain;
+    QSignalSpy listed(&twain, &TTwain::OnSourcesListed);
+    QSignalSpy opened(&twain, &TTwain::OnSourceOpened);
+    twain.ListSourcesAsync(); // no library, no manager: nothing listed
+    QTRY_COMPARE(listed.count(), 1);
+    QCOMPARE(listed.takeFirst().at(0).toInt(), 0);
+
+    QVERIFY(twain.LoadDriver());
+    QVERIFY(twain.OpenManager());
+    twain.ListSourcesAsync();
+    QCOMPARE(listed.count(), 0); // told later, never from inside the call
+    QTRY_COMPARE(listed.count(), 1);
+    QCOMPARE(listed.takeFirst().at(0).toInt(), 2);
+    QVERIFY(!twain.Listing());
+    twain.ListSourcesAsync(); // a list already read is told again
+    QTRY_COMPARE(listed.count(), 1);
+    QCOMPARE(listed.takeFirst().at(0).toInt(), 2);
+
+    TTwainSource* source = twain.SourceAt(1);
+    source->OpenSourceAsync();
+    QTRY_COMPARE(opened.count(), 1);
+    QCOMPARE(opened.first().at(0).value<TTwainSource*>(), source);
+    QVERIFY(opened.takeFirst().at(1).toBool());
+    QVERIFY(source->IsOpen());
+    QVERIFY(!source->Opening());
+
+    TTwainSource* missing = twain.SourceAt(-1); // test:99, not listed and not there
+    missing->OpenSourceAsync();
+    QTRY_COMPARE(opened.count(), 1);
+    QCOMPARE(opened.first().at(0).value<TTwainSource*>(), missing);
+    QVERIFY(!opened.takeFirst().at(1).toBool());
+    QVERIFY(!missing->IsOpen());
+}
+
+// Closing the manager waits for a listing or an opening under way and drops what it would have told.
+void TestTwain::closingTheManagerDropsPendingReports() {
     SaneTestConfig config;
     OpenTwain t;
     QVERIFY(t.ok);
-    TTwainSource* source = t.twain.SourceAt(0);
-    QVERIFY(source->OpenSource());
-    {
-        Recorder recorder(t.twain);
-        QVERIFY(source->StartSource(true, true));
-        QVERIFY(source->SourceActive());
-        QDialog* dialog = optionsDialog();
-        QVERIFY(dialog);
-        QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
-        QCOMPARE(dialog->windowTitle(), QStringLiteral("Noname frontend-tester"));
-        QTest::qWait(50);
-        QCOMPARE(recorder.events.pages.size(), 0); // nothing before the operator confirms
-
-        auto* mode = dialog->findChild<QComboBox*>(QStringLiteral("mode"));
-        QVERIFY(mode);
-        mode->setCurrentText(QStringLiteral("Color"));
-        QTest::qWait(10); // the dialog rebuilds from the device
-        auto* resolution = dialog->findChild<QAbstractSpinBox*>(QStringLiteral("resolution"));
-        QVERIFY(resolution);
-        if (auto* d = qobject_cast<QDoubleSpinBox*>(resolution))
-            d->setValue(100);
-        else
-            qobject_cast<QSpinBox*>(resolution)->setValue(100);
-        QTest::qWait(10);
-        QVERIFY(dialog->findChild<QWidget*>(QStringLiteral("source")));
-        QVERIFY(dialog->findChild<QWidget*>(QStringLiteral("br-y")));
-        auto* buttons = dialog->findChild<QDialogButtonBox*>();
-        QPushButton* scan = buttons->button(QDialogButtonBox::Ok);
-        QCOMPARE(scan->text(), QStringLiteral("Escanear"));
-        scan->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!source->SourceActive(), 60000);
-        QCOMPARE(recorder.events.pages.size(), 1);
-        QCOMPARE(recorder.events.pages.first().format(), QImage::Format_RGB888);
-        QCOMPARE(recorder.events.pages.first().height(), 393); // 100 mm at 100 dpi
-    }
-    // A later scan of the run, on a freshly opened device, without the dialog.
+    QSignalSpy listed(&t.twain, &TTwain::OnSourcesListed);
+    QSignalSpy opened(&t.twain, &TTwain::OnSourceOpened);
+    t.twain.ListSourcesAsync();
     t.twain.CloseManager();
+    QVERIFY(!t.twain.Listing());
     QVERIFY(t.twain.OpenManager());
-    source = t.twain.SourceAt(0);
-    QVERIFY(source->OpenSource());
-    QCOMPARE(source->GetOption(QStringLiteral("mode")).toString(), QStringLiteral("Color"));
-    Recorder recorder(t.twain);
-    QVERIFY(source->StartSource(false, true));
-    QVERIFY(!optionsDialog());
-    QTRY_VERIFY_WITH_TIMEOUT(!source->SourceActive(), 60000);
-    QCOMPARE(recorder.events.pages.size(), 1);
-    QCOMPARE(recorder.events.pages.first().format(), QImage::Format_RGB888);
-    QCOMPARE(recorder.events.pages.first().height(), 393);
-    // Another device keeps its own settings.
-    TTwainSource* other = t.twain.SourceAt(1);
-    QVERIFY(other->OpenSource());
-    QCOMPARE(other->GetOption(QStringLiteral("mode")).toString(), QStringLiteral("Gray"));
-}
-
-void TestTwain::optionsDialogCancelledScansNothing() {
-    SaneTestConfig config;
-    OpenTwain t;
-    QVERIFY(t.ok);
-    TTwainSource* source = t.twain.SourceAt(0);
-    QVERIFY(source->OpenSource());
-    Recorder recorder(t.twain);
-    QVERIFY(source->StartSource(true, false));
-    QDialog* dialog = optionsDialog();
-    QVERIFY(dialog);
-    QCOMPARE(dialog->windowModality(), Qt::NonModal);
-    dialog->findChild<QComboBox*>(QStringLiteral("mode"))->setCurrentText(QStringLiteral("Color"));
-    QTest::qWait(10);
-    QCOMPARE(source->GetOption(QStringLiteral("mode")).toString(), QStringLiteral("Color"));
-    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!source->SourceActive(), 60000);
-    QTest::qWait(50);
-    QCOMPARE(recorder.events.pages.size(), 0);
-    QCOMPARE(recorder.events.errors.size(), 0);
-    QCOMPARE(recorder.events.disables, 1);
-    // The device is back as it was, and nothing is remembered.
-    QCOMPARE(source->GetOption(QStringLiteral("mode")).toString(), QStringLiteral("Gray"));
-    QVERIFY(!rememberedSettings(QStringLiteral("test:0")));
-}
-
-void TestTwain::optionsDialogEditorsFollowDescriptors_data() {
-    QTest::addColumn<QString>("option");
-    QTest::addColumn<QString>("editor");
-    QTest::newRow("bool") << "bool-soft-select-soft-detect"
-                          << "QCheckBox";
-    QTest::newRow("int") << "int"
-                         << "QSpinBox";
-    QTest::newRow("int range") << "int-constraint-range"
-                               << "QSpinBox";
-    QTest::newRow("int word list") << "int-constraint-word-list"
-                                   << "QComboBox";
-    QTest::newRow("int array") << "int-constraint-array"
-                               << "";
-    QTest::newRow("fixed") << "fixed"
-                           << "QDoubleSpinBox";
-    QTest::newRow("fixed word list") << "fixed-constraint-word-list"
-                                     << "QComboBox";
-    QTest::newRow("string") << "string"
-                            << "QLineEdit";
-    QTest::newRow("string list") << "string-constraint-string-list"
-                                 << "QComboBox";
-    QTest::newRow("button") << "button"
-                            << "QPushButton";
-    QTest::newRow("mode") << "mode"
-                          << "QComboBox";
-    QTest::newRow("scan area") << "tl-x"
-                               << "QDoubleSpinBox";
-}
-
-void TestTwain::optionsDialogEditorsFollowDescriptors() {
-    QFETCH(QString, option);
-    QFETCH(QString, editor);
-    SaneTestConfig config({"enable-test-options true"});
-    OpenTwain t;
-    QVERIFY(t.ok);
-    TTwainSource* source = t.twain.SourceAt(0);
-    QVERIFY(source->OpenSource());
-    QVERIFY(source->StartSource(true, false));
-    QDialog* dialog = optionsDialog();
-    QVERIFY(dialog);
-    dialog->findChild<QCheckBox*>(QStringLiteral("advancedOptions"))->setChecked(true);
-    QTest::qWait(10);
-    QWidget* w = dialog->findChild<QWidget*>(option);
-    if (editor.isEmpty()) {
-        QVERIFY(!w);
-    } else {
-        QVERIFY(w);
-        QCOMPARE(QString::fromLatin1(w->metaObject()->className()), editor);
-        QVERIFY(!w->toolTip().isEmpty());
-    }
-    source->StopSource();
-    QVERIFY(!optionsDialog());
+    QPointer<TTwainSource> source = t.twain.SourceAt(0);
+    source->OpenSourceAsync();
+    t.twain.UnloadDriver();
+    QTest::qWait(100);
+    QCOMPARE(listed.count(), 0);
+    QCOMPARE(opened.count(), 0);
+    QVERIFY(!source || !source->IsOpen());
 }
 
 QTEST_MAIN(TestTwain)

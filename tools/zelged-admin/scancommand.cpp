@@ -4,10 +4,11 @@
 
 #include "capture/captureflow.h"
 #include "capture/documentstorage.h"
+#include "capture/scanmessages.h"
+#include "capture/scansession.h"
 #include "data/dados.h"
 #include "data/location.h"
 #include "pages/pagefiles.h"
-#include "platform/scanner/scansession.h"
 #include "platform/winpath.h"
 #include "platform/workstation.h"
 
@@ -60,7 +61,7 @@ Target findTarget(const ScanOptions& options, const Console& console) {
     if (!problem.isEmpty()) throw Refusal(problem);
     // The rescan is refused too: replacing pages changes a locked year as much as adding them.
     if (capture::readYearLocked(dados.SQLConexao, session.exercicio))
-        throw Refusal(scanner::messages::MonthLocked);
+        throw Refusal(capture::scanmsg::MonthLocked);
 
     Target target;
     target.entity = session.lbdir.trimmed();
@@ -117,13 +118,13 @@ TTwainSource* openDevice(TTwain& twain, const QString& wanted, DefaultDeviceChoi
                          const Console& console, ExitCode* failure) {
     *failure = ExitCode::Failed;
     if (!twain.LoadDriver()) {
-        console.error(scanner::messages::DriverMissing);
+        console.error(capture::scanmsg::DriverMissing);
         return nullptr;
     }
     twain.OpenManager();
     const int count = twain.SourceCount();
     if (count == 0) {
-        console.error(scanner::messages::NoScanner);
+        console.error(capture::scanmsg::NoScanner);
         return nullptr;
     }
     QStringList listed;
@@ -135,7 +136,7 @@ TTwainSource* openDevice(TTwain& twain, const QString& wanted, DefaultDeviceChoi
         TTwainSource* source = twain.SourceAt(-1);
         if (source->OpenSource()) return source;
         if (listed.contains(wanted)) {
-            console.error(scanner::messages::readError(source->ProductName()));
+            console.error(capture::scanmsg::readError(source->ProductName()));
         } else {
             console.error(QStringLiteral("Scanner não encontrado: \"%1\". Scanners disponíveis: %2.")
                               .arg(wanted, listed.join(QStringLiteral(", "))));
@@ -145,11 +146,11 @@ TTwainSource* openDevice(TTwain& twain, const QString& wanted, DefaultDeviceChoi
     }
     TTwainSource* source = twain.SourceAt(-1);
     if (source->OpenSource()) return source;
-    console.error(scanner::messages::readError(source->ProductName()));
+    console.error(capture::scanmsg::readError(source->ProductName()));
     TTwainSource* first = twain.SourceAt(0);
     if (first == source) return nullptr;
     if (!first->OpenSource()) {
-        console.error(scanner::messages::readError(first->ProductName()));
+        console.error(capture::scanmsg::readError(first->ProductName()));
         return nullptr;
     }
     choice.choose(first->DeviceName());
@@ -248,9 +249,16 @@ ExitCode runScan(const ScanOptions& options, const Console& console) {
         written = pages;
         loop.quit();
     });
+    bool refused = false;
+    QObject::connect(&session, &ScanSession::started, [&](ScanRequest, scanner::ScanStatus status) {
+        if (status == scanner::ScanStatus::Ok) return;
+        refused = true; // its message is printed
+        loop.quit();
+    });
     if (session.StartAcquisition(target.folder, target.process, target.afterPage) != scanner::ScanStatus::Ok)
         return ExitCode::Failed; // its message is printed
-    if (!finished) loop.exec();
+    if (!finished && !refused) loop.exec();
+    if (refused) return ExitCode::Failed;
 
     console.info(counted(written, "página gravada.", "páginas gravadas."));
     if (outcome == scanner::ScanStatus::Ok && written > 0) return ExitCode::Ok;

@@ -39,8 +39,4 @@ bool isDeviceFailure(ScanStatus status) {
     return status >= ScanStatus::Jammed;
 }
 
-QString messages::readError(const QString& productName) {
-    return QStringLiteral("Erro ao Ler \"") + productName + QLatin1Char('"');
-}
-
 } // namespace scanner

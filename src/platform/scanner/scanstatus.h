@@ -5,7 +5,7 @@
 namespace scanner {
 
 // Outcome of a scanner operation or of a whole acquisition. The device statuses mirror SANE's; the others
-// are the capture screen's own refusals.
+// are the refusals of the scanning that drives the device (the capture screen's, capture/scansession.h).
 enum class ScanStatus {
     Ok,
     Cancelled,     // the device or the program cancelled the acquisition; nothing is reported
@@ -35,14 +35,5 @@ QString deviceStatusText(ScanStatus status);
 
 // True for statuses a device reports during a scan (Jammed .. HardwareLocked).
 bool isDeviceFailure(ScanStatus status);
-
-// Fixed messages of the capture screen.
-namespace messages {
-inline const QString NoScanner = QStringLiteral("Sem Conexao com Scanner");
-inline const QString DriverMissing = QStringLiteral("Drivers não encontrados, ou impressora não instalada !");
-inline const QString MonthLocked = QStringLiteral("Mês Bloqueado !");
-// "Erro ao Ler" + blank + the product name in double quotes.
-QString readError(const QString& productName);
-} // namespace messages
 
 } // namespace scanner

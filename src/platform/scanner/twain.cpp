@@ -1,15 +1,56 @@
 #include "platform/scanner/twain.h"
 
 #include "platform/scanner/sanedevice.h"
-#include "platform/scanner/sourcedialog.h"
 #include "platform/scanner/sourcesettings.h"
 
-#include <QWidget>
+#include <QThread>
+#include <QTimer>
 
 using namespace scanner;
 
 namespace {
 constexpr int ProductNameLength = 34; // the width of a TWAIN identity's product name
+}
+
+// ---- DeviceJob ----
+
+DeviceJob::~DeviceJob() {
+    cancel();
+}
+
+void DeviceJob::start(std::function<void()> work, std::function<void()> done) {
+    cancel();
+    const quint64 generation = ++m_generation;
+    QThread* thread = QThread::create(std::move(work));
+    thread->setParent(this); // goes with the job even when its end is never handled
+    m_thread = thread;
+    m_done = std::move(done);
+    connect(thread, &QThread::finished, this, [this, thread, generation] {
+        thread->deleteLater();
+        if (m_thread != thread) return; // cancelled or finished by a wait
+        m_thread = nullptr;
+        if (generation != m_generation) return;
+        std::function<void()> done = std::exchange(m_done, {});
+        if (done) done();
+    });
+    thread->start();
+}
+
+void DeviceJob::cancel() {
+    ++m_generation;
+    m_done = {};
+    if (!m_thread) return;
+    QThread* thread = std::exchange(m_thread, nullptr);
+    thread->wait();
+}
+
+void DeviceJob::finish() {
+    if (!m_thread) return;
+    QThread* thread = std::exchange(m_thread, nullptr);
+    thread->wait();
+    ++m_generation;
+    std::function<void()> done = std::exchange(m_done, {});
+    if (done) done();
 }
 
 // ---- TTwainSource ----
@@ -19,12 +60,15 @@ TTwainSource::TTwainSource(TTwain* manager, int index, const QString& name, cons
     : QObject(manager), m_manager(manager), m_index(index), m_name(name), m_vendor(vendor), m_model(model),
       m_device(std::make_unique<SaneDevice>()) {
     m_transfer = new SaneTransfer(m_device.get(), this);
+    m_opening = new DeviceJob(this);
     connect(m_transfer, &SaneTransfer::pageReady, this, &TTwainSource::onPage);
     connect(m_transfer, &SaneTransfer::finished, this, &TTwainSource::onFinished);
 }
 
 TTwainSource::~TTwainSource() {
-    if (m_dialog) delete m_dialog;
+    closeInterface();
+    delete m_opening; // waits for an opening under way, before the device goes
+    m_opening = nullptr;
     delete m_transfer; // before the device it reads from
     m_transfer = nullptr;
 }
@@ -36,50 +80,79 @@ QString TTwainSource::ProductName() const {
 }
 
 bool TTwainSource::IsOpen() const {
-    return m_device->isOpen();
+    return !Opening() && m_device->isOpen();
 }
 
-bool TTwainSource::OpenSource() {
-    if (m_device->isOpen()) return true;
-    if (!m_manager->SourceManagerLoaded()) return false;
-    if (m_device->open(m_name) != ScanStatus::Ok) return false;
-    if (const auto settings = rememberedSettings(m_name)) {
+bool TTwainSource::Opening() const {
+    return m_opening && m_opening->running();
+}
+
+namespace {
+
+// Opens `device` and gives it the operator's earlier choices; runs on the caller's thread.
+bool openWithSettings(SaneDevice& device, const QString& name,
+                      const std::optional<SourceSettings>& settings) {
+    if (device.open(name) != ScanStatus::Ok) return false;
+    if (settings) {
         // The device keeps its own value for a choice it no longer takes; the scan goes on with it.
-        const QStringList refused = applySettings(*m_device, *settings);
+        const QStringList refused = applySettings(device, *settings);
         if (!refused.isEmpty())
-            qWarning("scanner: %s did not take the remembered options %s", qPrintable(m_name),
+            qWarning("scanner: %s did not take the remembered options %s", qPrintable(name),
                      qPrintable(refused.join(", ")));
     }
     return true;
 }
 
+} // namespace
+
+bool TTwainSource::OpenSource() {
+    m_opening->finish(); // an opening under way decides
+    if (m_device->isOpen()) return true;
+    if (!m_manager->SourceManagerLoaded()) return false;
+    return openWithSettings(*m_device, m_name, rememberedSettings(m_name));
+}
+
+void TTwainSource::OpenSourceAsync() {
+    if (Opening()) return; // its report comes
+    const auto report = [this](bool opened) {
+        QPointer<TTwainSource> self(this);
+        m_manager->reportLater([manager = m_manager, self, opened] {
+            if (self) emit manager->OnSourceOpened(self, opened);
+        });
+    };
+    if (m_device->isOpen()) return report(true);
+    if (!m_manager->SourceManagerLoaded()) return report(false);
+    // The remembered choices are read here: that registry belongs to this thread.
+    m_opened = false;
+    m_opening->start([this, settings = rememberedSettings(
+                                m_name)] { m_opened = openWithSettings(*m_device, m_name, settings); },
+                     [this] { emit m_manager->OnSourceOpened(this, m_opened); });
+}
+
 void TTwainSource::CloseSource() {
+    m_opening->cancel();
     StopSource();
     m_device->close();
 }
 
 bool TTwainSource::StartSource(bool showUI, bool modalUI) {
-    if (!m_device->isOpen() || m_active) return false;
+    if (Opening() || !m_device->isOpen() || m_active) return false;
     m_active = true;
-    if (!showUI) {
+    const SourceInterfaceMaker& maker = m_manager->sourceInterface();
+    if (!showUI || !maker) {
         beginTransfer();
         return true;
     }
-    auto* dialog = new SourceOptionsDialog(m_device.get(), ProductName(), m_manager->dialogParent());
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(modalUI ? Qt::ApplicationModal : Qt::NonModal);
-    m_dialog = dialog;
-    connect(dialog, &QDialog::accepted, this, [this] {
-        m_dialog = nullptr;
+    const quint64 token = ++m_interfaceToken;
+    QPointer<TTwainSource> self(this);
+    m_interface = maker(*m_device, ProductName(), modalUI, [this, self, token](bool confirmed) {
+        // Closing the device's window is the source's request to stop.
+        if (!self || token != m_interfaceToken) return;
+        m_interface = nullptr;
+        if (!confirmed) return StopSource();
         rememberSettings(m_name, captureSettings(*m_device));
         beginTransfer();
     });
-    // Closing the device's dialog is the source's request to stop.
-    connect(dialog, &QDialog::rejected, this, [this] {
-        m_dialog = nullptr;
-        StopSource();
-    });
-    dialog->show();
     return true;
 }
 
@@ -87,14 +160,16 @@ void TTwainSource::beginTransfer() {
     m_transfer->begin(m_device->feederSelected());
 }
 
+void TTwainSource::closeInterface() {
+    ++m_interfaceToken; // its answer no longer counts
+    QObject* window = m_interface;
+    m_interface = nullptr;
+    if (window) QMetaObject::invokeMethod(window, "close", Qt::DirectConnection);
+}
+
 void TTwainSource::StopSource() {
     if (!m_active) return;
-    if (m_dialog) {
-        SourceOptionsDialog* dialog = m_dialog;
-        m_dialog = nullptr;
-        dialog->disconnect(this);
-        dialog->close();
-    }
+    closeInterface();
     m_transfer->abort();
     m_active = false;
     emit m_manager->OnSourceDisable(m_index);
@@ -114,17 +189,19 @@ void TTwainSource::onFinished(ScanStatus status, int) {
 
 QStringList TTwainSource::OptionNames() const {
     QStringList names;
+    if (Opening()) return names;
     for (const SaneOption& o : m_device->options())
         if (!o.name.isEmpty() && o.type != OptionType::Group) names.append(o.name);
     return names;
 }
 
 QVariant TTwainSource::GetOption(const QString& name) const {
-    if (m_transfer->busy()) return {};
+    if (Opening() || m_transfer->busy()) return {};
     return m_device->value(name);
 }
 
 ScanStatus TTwainSource::SetOption(const QString& name, const QVariant& value) {
+    if (Opening()) return ScanStatus::Busy;
     if (!m_device->isOpen()) return ScanStatus::InvalidValue;
     if (m_transfer->busy()) return ScanStatus::Busy;
     return m_device->setValue(name, value);
@@ -140,7 +217,7 @@ bool TTwainSource::Reading() const {
 
 // ---- TTwain ----
 
-TTwain::TTwain(QObject* parent) : QObject(parent) {
+TTwain::TTwain(QObject* parent) : QObject(parent), m_listing(new DeviceJob(this)) {
     qRegisterMetaType<scanner::ScanStatus>("scanner::ScanStatus");
 }
 
@@ -182,7 +259,23 @@ bool TTwain::OpenManager() {
     return true;
 }
 
+void TTwain::reportLater(std::function<void()> report) {
+    QTimer::singleShot(0, this, [this, report = std::move(report), generation = m_reports] {
+        if (generation == m_reports) report();
+    });
+}
+
+void TTwain::dropJobs() {
+    ++m_reports; // reports still to come are dropped with the list they were about
+    // The library may be let go right after: no job may still be inside it.
+    m_listing->cancel();
+    for (TTwainSource* source : m_sources)
+        source->m_opening->cancel();
+    if (m_namedDefault) m_namedDefault->m_opening->cancel();
+}
+
 void TTwain::CloseManager() {
+    dropJobs();
     std::vector<TTwainSource*> sources;
     sources.swap(m_sources);
     if (m_namedDefault) sources.push_back(m_namedDefault);
@@ -196,16 +289,44 @@ void TTwain::CloseManager() {
     m_managerOpen = false;
 }
 
-void TTwain::listSources() {
-    if (m_listed || !m_loaded || !m_managerOpen) return;
+void TTwain::takeDevices(const QList<SaneDeviceInfo>& devices, ScanStatus status) {
     m_listed = true;
-    ScanStatus status = ScanStatus::Ok;
-    const QList<SaneDeviceInfo> devices = SaneLibrary::devices(&status);
     if (status != ScanStatus::Ok)
         qWarning("scanner: the SANE library could not list its devices (%s)",
                  qPrintable(deviceStatusText(status)));
     for (int i = 0; i < devices.size(); ++i)
         m_sources.push_back(new TTwainSource(this, i, devices[i].name, devices[i].vendor, devices[i].model));
+}
+
+void TTwain::listSources() {
+    if (m_listing->running()) m_listing->finish(); // the listing under way decides
+    if (m_listed || !m_loaded || !m_managerOpen) return;
+    ScanStatus status = ScanStatus::Ok;
+    const QList<SaneDeviceInfo> devices = SaneLibrary::devices(&status);
+    takeDevices(devices, status);
+}
+
+bool TTwain::Listing() const {
+    return m_listing->running();
+}
+
+void TTwain::ListSourcesAsync() {
+    if (Listing()) return; // its report comes
+    if (m_listed || !m_loaded || !m_managerOpen) {
+        const int count = m_loaded && m_managerOpen ? int(m_sources.size()) : 0;
+        reportLater([this, count] { emit OnSourcesListed(count); });
+        return;
+    }
+    struct Result {
+        QList<SaneDeviceInfo> devices;
+        ScanStatus status = ScanStatus::Ok;
+    };
+    auto result = std::make_shared<Result>();
+    m_listing->start([result] { result->devices = SaneLibrary::devices(&result->status); },
+                     [this, result] {
+                         takeDevices(result->devices, result->status);
+                         emit OnSourcesListed(int(m_sources.size()));
+                     });
 }
 
 int TTwain::SourceCount() {

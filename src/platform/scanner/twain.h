@@ -8,14 +8,47 @@
 #include <QPointer>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <vector>
 
-#include <QWidget>
+class QThread;
 
 namespace scanner {
 class SaneDevice;
-class SourceOptionsDialog;
+struct SaneDeviceInfo;
+
+// The device's own settings window, which StartSource shows when asked to. This layer holds no widgets: the
+// program installs a maker (TTwain::setSourceInterface). It gets the open device, its product name and
+// whether the window is application-modal, shows the window, and calls `done` once, with true when the
+// operator confirms and false when the window is closed otherwise. The object it returns is the window;
+// it is closed through its close() slot when the acquisition stops first.
+using SourceInterfaceMaker = std::function<QObject*(SaneDevice& device, const QString& productName,
+                                                    bool modal, std::function<void(bool confirmed)> done)>;
+
+// Blocking work for the device (listing, opening) on a worker thread of its own, its end handled back on
+// the owner's thread.
+class DeviceJob : public QObject {
+    Q_OBJECT
+public:
+    explicit DeviceJob(QObject* parent = nullptr) : QObject(parent) {}
+    ~DeviceJob() override;
+
+    // Runs `work` on a new thread; `done` follows on this object's thread unless cancel() came first. One job
+    // at a time: a job still running is cancelled (and waited for) first.
+    void start(std::function<void()> work, std::function<void()> done);
+    bool running() const { return m_thread != nullptr; }
+    // Waits for the work to end (it cannot be interrupted inside the backend) and drops its `done`.
+    void cancel();
+    // Waits for the work to end and runs its `done` now, if it was still to come.
+    void finish();
+
+private:
+    QThread* m_thread = nullptr;
+    std::function<void()> m_done;
+    quint64 m_generation = 0;
+};
+
 } // namespace scanner
 
 class TTwain;
@@ -40,6 +73,11 @@ public:
 
     // Opens the device and gives it the choices the operator made in its dialog earlier in this run.
     bool OpenSource();
+    // OpenSource on a worker thread, since opening a network scanner can take seconds; TTwain::OnSourceOpened
+    // follows on this thread. A source already open is reported open (on the next turn of the event loop).
+    // While it opens, the source is busy: options read nothing and take nothing.
+    void OpenSourceAsync();
+    bool Opening() const;
     // StopSource, then closes the device.
     void CloseSource();
     // Starts an acquisition; true when the source became active. With `showUI` the device's own dialog
@@ -70,19 +108,25 @@ private:
     void beginTransfer();
     void onPage(const QImage& page, bool& cancel);
     void onFinished(scanner::ScanStatus status, int pages);
+    void closeInterface();
 
     TTwain* m_manager;
     int m_index;
     QString m_name, m_vendor, m_model;
     std::unique_ptr<scanner::SaneDevice> m_device;
     scanner::SaneTransfer* m_transfer = nullptr;
-    QPointer<scanner::SourceOptionsDialog> m_dialog;
+    scanner::DeviceJob* m_opening = nullptr;
+    bool m_opened = false; // written by the opening job, read once it ended
+    QPointer<QObject> m_interface;
+    quint64 m_interfaceToken = 0;
     bool m_active = false;
 };
 
 // The scanner layer the capture screen drives, with the operations and events of a TWAIN source manager,
 // on SANE: the "driver" is the SANE library, the "manager" its device list, a "source" a device. Lives on
-// the user-interface thread; every event is raised there.
+// the user-interface thread; every event is raised there. Listing and opening block inside the backend
+// (seconds with network scanners): their *Async forms run them on a worker thread and report by a signal,
+// the plain forms wait.
 //
 // Connect OnTwainAcquire directly (the default for receivers on the same thread): its `cancel` flag is
 // read back when the handler returns.
@@ -108,15 +152,21 @@ public:
     // The property form: true runs OpenManager, false CloseManager (only while the library is loaded).
     void SetSourceManagerLoaded(bool loaded);
 
-    // Number of listed sources; 0 while driver or manager is not loaded.
+    // Number of listed sources; 0 while driver or manager is not loaded. Lists the devices first when they
+    // were not listed yet (waiting for a listing under way).
     int SourceCount();
+    // Lists the devices on a worker thread; OnSourcesListed follows on this thread. A list already read is
+    // reported on the next turn of the event loop; with the driver or manager not loaded, 0 is reported.
+    void ListSourcesAsync();
+    bool Listing() const;
     // Source `index` of the list, or for -1 the default source: the device named by SANE_DEFAULT_DEVICE
     // when set, else the first listed. nullptr when there is none (nothing listed, index out of range).
     TTwainSource* SourceAt(int index);
 
-    // Parent window of the devices' own dialogs (the capture screen).
-    void setDialogParent(QWidget* parent) { m_dialogParent = parent; }
-    QWidget* dialogParent() const { return m_dialogParent; }
+    // What shows a device's own settings window (see SourceInterfaceMaker); without one, StartSource with
+    // showUI scans at once.
+    void setSourceInterface(scanner::SourceInterfaceMaker maker) { m_interfaceMaker = std::move(maker); }
+    const scanner::SourceInterfaceMaker& sourceInterface() const { return m_interfaceMaker; }
 
 signals:
     // Once per page read, with the page and a cancel flag (false); a handler that sets it ends the
@@ -129,14 +179,26 @@ signals:
     // The device failed during the acquisition (paper jam, cover open, empty feeder, I/O error ...), with
     // the operator's text in Portuguese. Pages already raised are complete. Raised before OnSourceDisable.
     void OnAcquireError(int sourceIndex, scanner::ScanStatus status, const QString& text);
+    // After ListSourcesAsync: the number of sources listed.
+    void OnSourcesListed(int count);
+    // After OpenSourceAsync: whether `source` opened.
+    void OnSourceOpened(TTwainSource* source, bool opened);
 
 private:
+    friend class TTwainSource;
     void listSources();
+    void takeDevices(const QList<scanner::SaneDeviceInfo>& devices, scanner::ScanStatus status);
+    // Ends every listing and opening job under way, without their reports.
+    void dropJobs();
+    // Runs `report` on the next turn of the event loop, unless the manager closes first.
+    void reportLater(std::function<void()> report);
 
     bool m_loaded = false;
     bool m_managerOpen = false;
     bool m_listed = false;
     std::vector<TTwainSource*> m_sources;
     TTwainSource* m_namedDefault = nullptr;
-    QPointer<QWidget> m_dialogParent;
+    scanner::DeviceJob* m_listing = nullptr;
+    quint64 m_reports = 0;
+    scanner::SourceInterfaceMaker m_interfaceMaker;
 };

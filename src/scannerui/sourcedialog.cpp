@@ -1,4 +1,4 @@
-#include "platform/scanner/sourcedialog.h"
+#include "scannerui/sourcedialog.h"
 
 #include "platform/scanner/sanedevice.h"
 
@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -17,7 +18,9 @@
 #include <QVBoxLayout>
 #include <climits>
 
-namespace scanner {
+namespace scannerui {
+
+using namespace scanner;
 
 namespace {
 
@@ -217,4 +220,18 @@ void SourceOptionsDialog::press(const SaneOption& option) {
     scheduleRebuild();
 }
 
-} // namespace scanner
+scanner::SourceInterfaceMaker sourceOptionsDialog(QWidget* parent) {
+    QPointer<QWidget> owner(parent);
+    return [owner](SaneDevice& device, const QString& productName, bool modal,
+                   std::function<void(bool)> done) -> QObject* {
+        auto* dialog = new SourceOptionsDialog(&device, productName, owner);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+        QObject::connect(dialog, &QDialog::accepted, dialog, [done] { done(true); });
+        QObject::connect(dialog, &QDialog::rejected, dialog, [done] { done(false); });
+        dialog->show();
+        return dialog;
+    };
+}
+
+} // namespace scannerui

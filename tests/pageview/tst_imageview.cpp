@@ -1,6 +1,6 @@
-#include "capture/ampliarimg.h"
-#include "capture/pagepreview.h"
 #include "pages/pictureload.h"
+#include "pageview/ampliarimg.h"
+#include "pageview/pagepreview.h"
 #include "platform/winpath.h"
 #include "scripteddialogs.h"
 #include "tempdrive.h"

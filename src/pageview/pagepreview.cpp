@@ -1,4 +1,4 @@
-#include "capture/pagepreview.h"
+#include "pageview/pagepreview.h"
 
 #include "pages/pictureload.h"
 #include "shell/dialogs.h"

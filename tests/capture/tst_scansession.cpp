@@ -1,4 +1,4 @@
-#include "platform/scanner/scansession.h"
+#include "capture/scansession.h"
 #include "platform/scanner/sourcesettings.h"
 #include "platform/winpath.h"
 #include "sanetestsupport.h"
@@ -35,6 +35,8 @@ struct Screen {
                              pages.append(page);
                              files.append(file);
                          });
+        QObject::connect(&session, &ScanSession::started,
+                         [this](ScanRequest, ScanStatus s) { starts.append(s); });
         QObject::connect(&session, &ScanSession::acquisitionFinished, [this](ScanStatus s, int written) {
             ++finished;
             finalStatus = s;
@@ -43,6 +45,7 @@ struct Screen {
     }
     QStringList messages;
     QList<ScanStatus> statuses;
+    QList<ScanStatus> starts; // how each request went
     QList<QImage> pages;
     QStringList files;
     int finished = 0;
@@ -272,11 +275,14 @@ void TestScanSession::noSourceListed() {
     writePages({1});
     ScanSession session;
     Screen screen(session);
-    QCOMPARE(session.FormCreate(), ScanStatus::NoScanner);
-    QCOMPARE(session.btnScanearClick(Folder, Process, false), ScanStatus::NoScanner);
-    QCOMPARE(session.m1KeyPress(Folder, Process, QStringLiteral("P0000001_0001.jpg")), ScanStatus::NoScanner);
-    QTest::qWait(50);
-    QCOMPARE(screen.messages, QStringList(3, QStringLiteral("Sem Conexao com Scanner")));
+    // The sources are listed off the user-interface thread: each request is taken at once, and the missing
+    // scanner is told when the list comes back.
+    QCOMPARE(session.FormCreate(), ScanStatus::Ok);
+    QCOMPARE(session.btnScanearClick(Folder, Process, false), ScanStatus::Ok);
+    QCOMPARE(session.m1KeyPress(Folder, Process, QStringLiteral("P0000001_0001.jpg")), ScanStatus::Ok);
+    QTRY_COMPARE(screen.messages, QStringList(3, QStringLiteral("Sem Conexao com Scanner")));
+    QCOMPARE(screen.starts, QList<ScanStatus>(2, ScanStatus::NoScanner));
+    QVERIFY(!session.acquiring());
     QCOMPARE(screen.pages.size(), 0);
     QCOMPARE(screen.finished, 0);
     QCOMPARE(folderEntries(nativeFolder()), pageNames({1}));
@@ -289,6 +295,8 @@ void TestScanSession::scannerPresentAtStart() {
     QCOMPARE(session.FormCreate(), ScanStatus::Ok);
     QVERIFY(session.twain().LibraryLoaded());
     QVERIFY(session.twain().SourceManagerLoaded());
+    QTRY_VERIFY(!session.acquiring()); // the sources are listed
+    QCOMPARE(session.twain().SourceCount(), 2);
     QCOMPARE(screen.messages, QStringList());
 }
 
@@ -385,7 +393,7 @@ void TestScanSession::defaultSourceNotOpening() {
 
     // "F9-Scanear": the failure is shown, then the first listed source scans.
     QCOMPARE(session.btnScanearClick(Folder, Process, false), ScanStatus::Ok);
-    QCOMPARE(screen.messages, QStringList{"Erro ao Ler \"test:99\""});
+    QTRY_COMPARE(screen.messages, QStringList{"Erro ao Ler \"test:99\""});
     QTRY_COMPARE_WITH_TIMEOUT(screen.finished, 1, 60000);
     QCOMPARE(sources, QList<int>{0});
     QCOMPARE(folderEntries(nativeFolder()), pageNames({1, 2}));
@@ -393,10 +401,9 @@ void TestScanSession::defaultSourceNotOpening() {
     QTRY_VERIFY(!session.twain().LibraryLoaded()); // let go once that source is done
 
     // Enter in the page list: the failure is shown and nothing is scanned.
-    QCOMPARE(session.m1KeyPress(Folder, Process, QStringLiteral("P0000001_0001.jpg")),
-             ScanStatus::OpenFailed);
-    QTest::qWait(50);
-    QCOMPARE(screen.messages, (QStringList{"Erro ao Ler \"test:99\"", "Erro ao Ler \"test:99\""}));
+    QCOMPARE(session.m1KeyPress(Folder, Process, QStringLiteral("P0000001_0001.jpg")), ScanStatus::Ok);
+    QTRY_COMPARE(screen.messages, (QStringList{"Erro ao Ler \"test:99\"", "Erro ao Ler \"test:99\""}));
+    QCOMPARE(screen.starts, (QList<ScanStatus>{ScanStatus::Ok, ScanStatus::OpenFailed}));
     QCOMPARE(screen.finished, 1);
     QVERIFY(!session.twain().LibraryLoaded());
     QCOMPARE(folderEntries(nativeFolder()), pageNames({1, 2}));
@@ -495,11 +502,14 @@ void TestScanSession::deviceDialogBeforeScan() {
     Screen screen(session);
     session.setShowInterface(true);
     QCOMPARE(session.btnScanearClick(Folder, Process, false), ScanStatus::Ok);
-    QDialog* dialog = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("SaneOptionsDialog") && w->isVisible())
-            dialog = qobject_cast<QDialog*>(w);
-    QVERIFY(dialog);
+    const auto shownDialog = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("SaneOptionsDialog") && w->isVisible())
+                return qobject_cast<QDialog*>(w);
+        return static_cast<QDialog*>(nullptr);
+    };
+    QTRY_VERIFY(shownDialog()); // once the source is open
+    QDialog* dialog = shownDialog();
     QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
     dialog->findChild<QComboBox*>(QStringLiteral("mode"))->setCurrentText(QStringLiteral("Color"));
     QTest::qWait(10);

@@ -1,4 +1,4 @@
-#include "capture/ampliarimg.h"
+#include "pageview/ampliarimg.h"
 
 #include "pages/pictureload.h"
 #include "shell/dialogs.h"
