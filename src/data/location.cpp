@@ -48,17 +48,20 @@ QStringList YearList(TDados& dados) {
     return years;
 }
 
-QString ResolveDatabaseFile(const Session& session, const QString& localIp) {
+QString YearFolder(const Session& session, const QString& localIp) {
     const QString entity = session.lbdir.trimmed();
     const QString year = session.exercicio.trimmed();
-    const QString local = QStringLiteral("C:\\ZELGED\\") + entity + QLatin1Char('\\') + year + QStringLiteral("\\DADOS\\GED.FDB");
     const QString host = QString(session.lbip.trimmed()).remove(QLatin1Char(':')).trimmed();
-    if (host.isEmpty() || localIp.trimmed() == host) return local;
+    if (host.isEmpty() || localIp.trimmed() == host) return QStringLiteral("C:\\ZELGED\\") + entity + QLatin1Char('\\') + year;
     // The server shares either its whole drive C: as "c" or its installation folder as "ZELGED".
     const QString share = platform::fileExists(QStringLiteral("\\\\") + host + QStringLiteral("\\c\\ZELGED\\zelGed.exe"))
                               ? QStringLiteral("\\c\\ZELGED\\")
                               : QStringLiteral("\\ZELGED\\");
-    return QStringLiteral("\\\\") + host + share + entity + QLatin1Char('\\') + year + QStringLiteral("\\DADOS\\GED.FDB");
+    return QStringLiteral("\\\\") + host + share + entity + QLatin1Char('\\') + year;
+}
+
+QString ResolveDatabaseFile(const Session& session, const QString& localIp) {
+    return YearFolder(session, localIp) + QStringLiteral("\\DADOS\\GED.FDB");
 }
 
 bool DatabaseFileExists(const Session& session, const QString& localIp) {

@@ -23,6 +23,11 @@ QString DocumentDatabaseString(const Session& session);
 // The years offered in the year box, in query order (reopens the base connection).
 QStringList YearList(TDados& dados);
 
+// The folder of the open entity's year, seen from this workstation: "C:\ZELGED\<entity>\<year>" when the
+// database is local (no server, or the server is this workstation), else the same below the server's
+// share ("\\host\c\ZELGED\..." when the server shares its drive C:, "\\host\ZELGED\..." otherwise).
+QString YearFolder(const Session& session, const QString& localIp);
+
 // The file whose existence proves the year's database is there, seen from this workstation.
 QString ResolveDatabaseFile(const Session& session, const QString& localIp);
 bool DatabaseFileExists(const Session& session, const QString& localIp);

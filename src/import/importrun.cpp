@@ -94,8 +94,9 @@ bool ImportRun::answered(Secret which, const QString& caption, const QString& pr
 RunResult ImportRun::importMonth(const QString& month, const QString& folder, const QStringList& importList,
                                  bool selected) {
     const Session& session = m_dados.session;
-    if (!selected || importList.isEmpty()) return refuse(runtext::NoFiles);
+    // A month that cannot exist has no files either: naming the month is the useful answer.
     if (!monthAccepted(month, session.exercicio)) return refuse(runtext::InvalidMonth);
+    if (!selected || importList.isEmpty()) return refuse(runtext::NoFiles);
     if (session.lbsituacao.contains(month.trimmed() + QLatin1Char('S'))) return refuse(runtext::LockedMonth);
     const QStringList twins =
         m_variant == Variant::Sagres ? sagresSameKind(importList) : simSameKind(importList);
@@ -108,6 +109,7 @@ RunResult ImportRun::importMonth(const QString& month, const QString& folder, co
         if (!lock) return refuse(runtext::Busy);
         // Rolled back unless the run completes: a refusal or a failure below leaves everything as it was.
         fb::Transaction transaction(m_dados.SQLConexao);
+        transaction.makeCurrent();
         if (emptyDatabaseAsked(in)) {
             const QString password =
                 m_variant == Variant::Sagres ? QStringLiteral("VORTE") : QStringLiteral("729");

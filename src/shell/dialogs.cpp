@@ -52,6 +52,16 @@ bool QtDialogs::confirm(const QString& text, const QString& caption, bool defaul
                   defaultNo ? QMessageBox::No : QMessageBox::Yes) == QMessageBox::Yes;
 }
 
+bool Dialogs::messageOkCancel(const QString& text, const QString&) {
+    message(text);
+    return true;
+}
+
+bool QtDialogs::messageOkCancel(const QString& text, const QString& caption) {
+    return runBox(QMessageBox::NoIcon, caption, text, QMessageBox::Ok | QMessageBox::Cancel,
+                  QMessageBox::Ok) == QMessageBox::Ok;
+}
+
 bool QtDialogs::input(const QString& caption, const QString& prompt, QString& value) {
     // A real modal dialog with its own event loop: a posted WM_MASKINPUT reaches the calling screen
     // while it runs.
@@ -78,6 +88,15 @@ QString QtDialogs::openFile(const QString& caption, const QString& folder, const
 
 QString QtDialogs::saveFile(const QString& caption, const QString& folder, const QString& filter) {
     return QFileDialog::getSaveFileName(dialogParent(), caption, folder, filter);
+}
+
+QString QtDialogs::saveFileAs(const QString& caption, const QString& folder, const QString& filter,
+                              int& filterIndex) {
+    const QStringList filters = filter.split(QStringLiteral(";;"));
+    QString selected = filters.value(filterIndex);
+    const QString chosen = QFileDialog::getSaveFileName(dialogParent(), caption, folder, filter, &selected);
+    if (!chosen.isEmpty() && filters.contains(selected)) filterIndex = int(filters.indexOf(selected));
+    return chosen;
 }
 
 QString QtDialogs::chooseFolder(const QString& caption, const QString& folder) {

@@ -21,6 +21,9 @@ public:
     virtual void message(const QString& text) = 0;
     // Yes/No box with the question icon; true for Yes. `defaultNo` makes No the default button.
     virtual bool confirm(const QString& text, const QString& caption = {}, bool defaultNo = false) = 0;
+    // A box with its own caption and the buttons OK and Cancel; true for OK. Services that do not replace
+    // it show the plain message box instead (a scripted one logs "message: <text>").
+    virtual bool messageOkCancel(const QString& text, const QString& caption);
     // The standard modal input prompt showing `value`; true and `value` replaced on OK, false and `value`
     // untouched on cancel. A password prompt is masked by posting WM_MASKINPUT first (shell/maskinput.h).
     virtual bool input(const QString& caption, const QString& prompt, QString& value) = 0;
@@ -30,6 +33,14 @@ public:
     virtual QString openFile(const QString& caption, const QString& folder, const QString& filter) = 0;
     virtual QString saveFile(const QString& caption, const QString& folder, const QString& filter) = 0;
     virtual QString chooseFolder(const QString& caption, const QString& folder) = 0;
+    // A save chooser that also tells which of the filters was chosen: `filterIndex` (from 0, in the
+    // filter's ";;" order) is the one selected at opening and, on return, the one the user left selected.
+    // Default: saveFile(), the index unchanged.
+    virtual QString saveFileAs(const QString& caption, const QString& folder, const QString& filter,
+                               int& filterIndex) {
+        Q_UNUSED(filterIndex);
+        return saveFile(caption, folder, filter);
+    }
 };
 
 // The real dialogs, modal over the active window.
@@ -37,9 +48,12 @@ class QtDialogs : public Dialogs {
 public:
     void message(const QString& text) override;
     bool confirm(const QString& text, const QString& caption = {}, bool defaultNo = false) override;
+    bool messageOkCancel(const QString& text, const QString& caption) override;
     bool input(const QString& caption, const QString& prompt, QString& value) override;
     void error(const QString& text) override;
     QString openFile(const QString& caption, const QString& folder, const QString& filter) override;
     QString saveFile(const QString& caption, const QString& folder, const QString& filter) override;
     QString chooseFolder(const QString& caption, const QString& folder) override;
+    QString saveFileAs(const QString& caption, const QString& folder, const QString& filter,
+                       int& filterIndex) override;
 };

@@ -146,89 +146,171 @@ private slots:
         QCOMPARE(conn.select(QStringLiteral("SELECT COUNT(*) FROM EXERCICIO")).first().first().toInt(), 13);
     }
 
-    // A unit of work: nothing is seen from outside before commit, nothing stays after rollback, and a
-    // statement the server refuses undoes only itself.
-    void transactionIsOneUnitOfWork_data() {
+    // ---- transactions ----
+
+    // A second attachment, as another workstation sees the database.
+    int countFromOutside(const QString& where) {
+        fb::Connection other;
+        other.params = fb::standardParams(db);
+        other.open();
+        return other.select(QStringLiteral("SELECT COUNT(*) FROM GRUPO WHERE ") + where)
+            .first()
+            .first()
+            .toInt();
+    }
+    QString descricao(int id) {
+        return conn.select(QStringLiteral("SELECT DESCRICAO FROM GRUPO WHERE ID_GRU = ?"), {id})
+            .value(0)
+            .value(0)
+            .toString();
+    }
+
+    void transactionChangesShowOnlyAfterCommit() {
+        conn.execute(QStringLiteral("DELETE FROM GRUPO WHERE ID_GRU BETWEEN 100 AND 199"));
+        fb::Transaction t(conn);
+        QVERIFY(t.isActive());
+        t.execute(QStringLiteral("INSERT INTO GRUPO (ID_GRU, DESCRICAO) VALUES (?, ?)"),
+                  {100, QStringLiteral("UM")});
+        QCOMPARE(t.execute(QStringLiteral("INSERT INTO GRUPO (ID_GRU, DESCRICAO) VALUES (101, 'DOIS')")), 1);
+        // The transaction sees its own rows; nobody else does yet.
+        QCOMPARE(t.select(QStringLiteral("SELECT COUNT(*) FROM GRUPO WHERE ID_GRU IN (100, 101)"))
+                     .first()
+                     .first()
+                     .toInt(),
+                 2);
+        QCOMPARE(countFromOutside(QStringLiteral("ID_GRU IN (100, 101)")), 0);
+        t.commit();
+        QVERIFY(!t.isActive());
+        QCOMPARE(countFromOutside(QStringLiteral("ID_GRU IN (100, 101)")), 2);
+        QVERIFY_THROWS_EXCEPTION(fb::Error, t.execute(QStringLiteral("DELETE FROM GRUPO")));
+        QCOMPARE(countFromOutside(QStringLiteral("ID_GRU IN (100, 101)")), 2);
+    }
+
+    // Every way a transaction ends without commit undoes all it did; a failed statement in it changes
+    // nothing of its own and leaves it usable.
+    void uncommittedTransactionsChangeNothing_data() {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("rollback") << "rollback";
+        QTest::newRow("destroyed") << "destroyed";
+        QTest::newRow("connection closed") << "close";
+    }
+    void uncommittedTransactionsChangeNothing() {
+        QFETCH(QString, end);
+        conn.execute(QStringLiteral("DELETE FROM GRUPO WHERE ID_GRU BETWEEN 100 AND 199"));
+        conn.execute(QStringLiteral("INSERT INTO GRUPO (ID_GRU, DESCRICAO) VALUES (110, 'ANTES')"));
+        {
+            fb::Transaction t(conn);
+            t.execute(QStringLiteral("UPDATE GRUPO SET DESCRICAO = 'DEPOIS' WHERE ID_GRU = 110"));
+            t.execute(QStringLiteral("INSERT INTO GRUPO (ID_GRU, DESCRICAO) VALUES (111, 'NOVO')"));
+            QVERIFY_THROWS_EXCEPTION(
+                fb::Error,
+                t.execute(QStringLiteral("INSERT INTO GRUPO (ID_GRU, DESCRICAO) VALUES (111, 'OUTRO')")));
+            QVERIFY(t.isActive());
+            QCOMPARE(t.select(QStringLiteral("SELECT DESCRICAO FROM GRUPO WHERE ID_GRU = 111"))
+                         .value(0)
+                         .value(0)
+                         .toString(),
+                     QStringLiteral("NOVO"));
+            if (end == QLatin1String("rollback")) {
+                t.rollback();
+                QVERIFY(!t.isActive());
+                t.rollback(); // harmless
+            } else if (end == QLatin1String("close")) {
+                conn.close();
+                QVERIFY(!t.isActive());
+                conn.open();
+            }
+        }
+        QCOMPARE(descricao(110), QStringLiteral("ANTES"));
+        QCOMPARE(countFromOutside(QStringLiteral("ID_GRU = 111")), 0);
+    }
+
+    // The rows a transaction changed stay its own until it ends: another attachment that will not wait is
+    // refused the same row.
+    void transactionHoldsItsRowsUntilItEnds() {
+        conn.execute(QStringLiteral("DELETE FROM GRUPO WHERE ID_GRU BETWEEN 100 AND 199"));
+        conn.execute(QStringLiteral("INSERT INTO GRUPO (ID_GRU, DESCRICAO) VALUES (120, 'A')"));
+        fb::Transaction t(conn);
+        t.execute(QStringLiteral("UPDATE GRUPO SET DESCRICAO = 'B' WHERE ID_GRU = 120"));
+        const QByteArray out = isql(QStringLiteral(
+            "SET TRANSACTION NO WAIT; UPDATE GRUPO SET DESCRICAO = 'C' WHERE ID_GRU = 120; COMMIT;"));
+        QVERIFY2(out.contains("update conflicts") || out.contains("deadlock"), out.constData());
+        t.commit();
+        QCOMPARE(descricao(120), QStringLiteral("B"));
+    }
+
+    void transactionNeedsAnOpenConnection() {
+        fb::Connection closed;
+        closed.params = fb::standardParams(db);
+        QVERIFY_THROWS_EXCEPTION(fb::Error, fb::Transaction{closed});
+    }
+
+    // A current transaction takes in the statements that only know the connection, those prepared before
+    // it included; when it ends they run on their own again.
+    void currentTransactionTakesInTheConnectionsStatements_data() {
         QTest::addColumn<bool>("commit");
         QTest::newRow("committed") << true;
         QTest::newRow("rolled back") << false;
     }
-    void transactionIsOneUnitOfWork() {
+    void currentTransactionTakesInTheConnectionsStatements() {
         QFETCH(bool, commit);
-        fb::Connection other;
-        other.params = fb::standardParams(db);
-        other.open();
-        auto groups = [&other] {
-            return other.select(QStringLiteral("SELECT COUNT(*) FROM GRUPO WHERE ID_GRU BETWEEN 100 AND 199"))
-                .first()
-                .first()
-                .toInt();
-        };
+        conn.execute(QStringLiteral("DELETE FROM GRUPO WHERE ID_GRU BETWEEN 100 AND 199"));
+        fb::Statement prepared(conn, QStringLiteral("INSERT INTO GRUPO (ID_GRU, DESCRICAO) VALUES (?, 'P')"));
+        fb::Statement cursor(conn, QStringLiteral("SELECT MESANO FROM EXERCICIO"));
         {
-            fb::Transaction tx(conn);
-            QVERIFY(tx.owner());
-            QVERIFY(conn.inTransaction());
+            fb::Transaction t(conn);
+            QVERIFY(!fb::Transaction::current(conn));
+            t.makeCurrent();
+            QCOMPARE(fb::Transaction::current(conn), &t);
             conn.execute(QStringLiteral("INSERT INTO GRUPO (ID_GRU, DESCRICAO) VALUES (101, 'A')"));
             QVERIFY_THROWS_EXCEPTION(
                 fb::Error,
                 conn.execute(QStringLiteral("INSERT INTO GRUPO (ID_GRU, DESCRICAO) VALUES (101, 'B')")));
-            conn.execute(QStringLiteral("INSERT INTO GRUPO (ID_GRU, DESCRICAO) VALUES (102, 'C')"));
-            // A cursor of the unit sees its own rows; another connection does not.
+            prepared.bind(0, 102);
+            prepared.execute();
             QCOMPARE(
                 conn.select(QStringLiteral("SELECT COUNT(*) FROM GRUPO WHERE ID_GRU BETWEEN 100 AND 199"))
                     .first()
                     .first()
                     .toInt(),
                 2);
-            QCOMPARE(groups(), 0);
-            {
-                fb::Transaction inner(conn); // joins: the outer owner decides
-                QVERIFY(!inner.owner());
-                conn.execute(QStringLiteral("INSERT INTO GRUPO (ID_GRU, DESCRICAO) VALUES (103, 'D')"));
-                inner.commit();
-            }
-            QCOMPARE(groups(), 0);
-            if (commit) tx.commit();
-        }
-        QVERIFY(!conn.inTransaction());
-        QCOMPARE(groups(), commit ? 3 : 0);
-        conn.execute(QStringLiteral("DELETE FROM GRUPO WHERE ID_GRU BETWEEN 100 AND 199"));
-    }
-
-    void cursorOfAnEndedTransactionIsClosed() {
-        fb::Statement st(conn, QStringLiteral("SELECT MESANO FROM EXERCICIO"));
-        {
-            fb::Transaction tx(conn);
-            st.execute();
+            QCOMPARE(countFromOutside(QStringLiteral("ID_GRU BETWEEN 100 AND 199")), 0);
+            cursor.execute();
             QVariantList row;
-            QVERIFY(st.fetch(row));
-            tx.commit();
-            QVERIFY(!st.fetch(row));
+            QVERIFY(cursor.fetch(row));
+            if (commit)
+                t.commit();
+            else
+                t.rollback();
+            QVERIFY(!cursor.fetch(row)); // closed with the transaction
+            QVERIFY(!fb::Transaction::current(conn));
         }
-        // The statement runs again on its own afterwards.
-        st.execute();
-        QVariantList row;
+        QCOMPARE(countFromOutside(QStringLiteral("ID_GRU BETWEEN 100 AND 199")), commit ? 2 : 0);
+        // On their own again: committed at once.
+        prepared.bind(0, 103);
+        prepared.execute();
+        QCOMPARE(countFromOutside(QStringLiteral("ID_GRU = 103")), 1);
         int rows = 0;
-        while (st.fetch(row))
+        QVariantList row;
+        cursor.execute();
+        while (cursor.fetch(row))
             ++rows;
         QCOMPARE(rows, 13);
     }
 
-    void closedConnectionLosesTheUnit() {
-        fb::Transaction tx(conn);
+    void closingTheConnectionEndsTheCurrentTransaction() {
+        conn.execute(QStringLiteral("DELETE FROM GRUPO WHERE ID_GRU BETWEEN 100 AND 199"));
+        fb::Transaction t(conn);
+        t.makeCurrent();
         conn.execute(QStringLiteral("INSERT INTO GRUPO (ID_GRU, DESCRICAO) VALUES (110, 'A')"));
         conn.close();
-        try {
-            tx.commit();
-            QFAIL("commit after the connection closed");
-        } catch (const fb::Error& e) {
-            QVERIFY2(e.message().contains(QStringLiteral("nada dele foi gravado")), qPrintable(e.message()));
-        }
+        QVERIFY(!fb::Transaction::current(conn));
+        QVERIFY_THROWS_EXCEPTION(fb::Error, t.commit());
         conn.open();
-        QVERIFY(conn.select(QStringLiteral("SELECT * FROM GRUPO WHERE ID_GRU = 110")).isEmpty());
+        QCOMPARE(countFromOutside(QStringLiteral("ID_GRU = 110")), 0);
     }
 
-    // A lock row: a second holder is refused at once, and gets it when the first lets go. The locked rows
+    // A lock row: a second holder is refused at once and gets it when the first lets go; the locked rows
     // never change.
     void rowLockRefusesASecondHolder() {
         const QString lockSql = QStringLiteral("UPDATE EMPRESA SET ID_EMP = ID_EMP");
@@ -243,11 +325,11 @@ private slots:
         } catch (const fb::Error& e) {
             QVERIFY2(e.isLockConflict(), qPrintable(e.message()));
         }
-        // Work in a Transaction of the holder's connection goes on beside the lock.
+        // Work of the holder's connection goes on beside the lock.
         {
-            fb::Transaction tx(conn);
-            conn.execute(QStringLiteral("UPDATE SUBPASTA SET DESCRICAO = DESCRICAO WHERE ID_SUBPAS = 9"));
-            tx.commit();
+            fb::Transaction t(conn);
+            t.execute(QStringLiteral("UPDATE SUBPASTA SET DESCRICAO = DESCRICAO WHERE ID_SUBPAS = 9"));
+            t.commit();
         }
         first.reset();
         fb::RowLock second(other, lockSql);
