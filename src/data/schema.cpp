@@ -1,6 +1,7 @@
 #include "data/schema.h"
 
 #include "data/firebird/fbclient.h"
+#include "platform/leftovers.h"
 #include "platform/winpath.h"
 
 #include <QDir>
@@ -9,7 +10,6 @@
 #include <QRegularExpression>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -22,10 +22,6 @@ namespace data {
 
 namespace {
 
-// "<final name>.~zelged-<pid>.tmp": recognisable, and telling which process is building it.
-const QString kTempMarker = QStringLiteral(".~zelged-");
-const QString kTempSuffix = QStringLiteral(".tmp");
-
 QString nativeOf(const QString& database) {
     return fb::Connection::attachName(database);
 }
@@ -33,22 +29,6 @@ QString nativeOf(const QString& database) {
 void refuseExisting(const QString& database) {
     if (!fb::Connection::isRemote(database) && QFileInfo::exists(nativeOf(database)))
         throw fb::Error(QStringLiteral("O banco de dados já existe: %1").arg(database));
-}
-
-// Temporaries of this database left by creations whose process has ended (killed, or the machine stopped).
-void removeLeftovers(const QFileInfo& target) {
-    const QDir folder = target.absoluteDir();
-    const QString prefix = target.fileName() + kTempMarker;
-    for (const QString& name :
-         folder.entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!name.endsWith(kTempSuffix)) continue;
-        bool ok = false;
-        const qint64 pid =
-            name.mid(prefix.size(), name.size() - prefix.size() - kTempSuffix.size()).toLongLong(&ok);
-        if (!ok || pid <= 0) continue;
-        if (::kill(pid_t(pid), 0) == 0 || errno == EPERM) continue; // still building it
-        QFile::remove(folder.filePath(name));
-    }
 }
 
 // Gives the complete file its final name; never replaces a file that appeared there meanwhile.
@@ -95,8 +75,8 @@ void create(const QString& database, Schema schema, const std::function<void(fb:
         return;
     }
     const QFileInfo target(nativeOf(database));
-    removeLeftovers(target);
-    const QString temp = target.absoluteFilePath() + kTempMarker + QString::number(::getpid()) + kTempSuffix;
+    platform::removeDeadTemporaries(target.absolutePath());
+    const QString temp = platform::temporaryName(target.absoluteFilePath());
     QFile::remove(temp); // a leftover of a process that had this number before
     try {
         fb::Connection::createDatabase(temp, QStringLiteral("SYSDBA"), QStringLiteral("tulipfarm"));

@@ -13,6 +13,17 @@ namespace {
 constexpr qint64 kReportEveryMs = 50;
 } // namespace
 
+RunTransaction::RunTransaction(fb::Connection& db) {
+    if (!db.isOpen()) db.open();
+    if (fb::Transaction::current(db)) return;
+    m_own = std::make_unique<fb::Transaction>(db);
+    m_own->makeCurrent();
+}
+
+void RunTransaction::commit() {
+    if (m_own) m_own->commit();
+}
+
 ImportContext::ImportContext(fb::Connection& connection, const RunInputs& inputs, ImportHost& h)
     : db(connection), in(inputs), host(h) {
     m_sinceReport.start();

@@ -6,11 +6,24 @@
 #include <QElapsedTimer>
 
 #include <functional>
+#include <memory>
 
 namespace importer {
 
 class RowBatch;
 class StatementBatch;
+
+// The unit of work of a run sequence: the connection's current transaction when the caller has one (the
+// import screen's run, which also holds its clean-up), else a transaction of its own, made current and
+// committed by commit(). Not committed, the own transaction is rolled back with this object.
+class RunTransaction {
+public:
+    explicit RunTransaction(fb::Connection& db); // opens the connection when closed
+    void commit();
+
+private:
+    std::unique_ptr<fb::Transaction> m_own;
+};
 
 // What every loader of a run shares: the document database, the run's inputs, the host it reports to, the
 // pace of its reports, and the summary of the files read so far.

@@ -109,6 +109,7 @@ RunResult ImportRun::importMonth(const QString& month, const QString& folder, co
         if (!lock) return refuse(runtext::Busy);
         // Rolled back unless the run completes: a refusal or a failure below leaves everything as it was.
         fb::Transaction transaction(m_dados.SQLConexao);
+        transaction.makeCurrent();
         if (emptyDatabaseAsked(in)) {
             const QString password =
                 m_variant == Variant::Sagres ? QStringLiteral("VORTE") : QStringLiteral("729");

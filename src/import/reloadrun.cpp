@@ -36,7 +36,9 @@ RunResult ImportRun::reloadCommitments(const QString& month, const QString& fold
     m_host.processingOpened(runtext::Importing);
     try {
         // The month's commitments and the completed histories reach the database together or not at all.
+        if (!m_dados.SQLConexao.isOpen()) m_dados.SQLConexao.open();
         fb::Transaction transaction(m_dados.SQLConexao);
+        transaction.makeCurrent();
         SimImporter importer(m_dados.SQLConexao, in, m_host);
         for (int i = 0; i < importList.size(); ++i) {
             m_host.status(runtext::Importing + QStringLiteral("NE"));

@@ -53,7 +53,7 @@ void SagresImporter::run(const QStringList& list) {
     if (const QStringList twins = sagresSameKind(list); !twins.isEmpty())
         throw ImportError(ImportError::Kind::File, sameKindRefusal(twins), twins.last());
     // The run is one unit of work: the month is replaced whole or not at all.
-    fb::Transaction transaction(m_ctx.db);
+    RunTransaction transaction(m_ctx.db);
     // An entity whose managing units are loaded keeps them; the file is read for January only.
     if (in.month() == QLatin1String("01")) {
         const bool none =

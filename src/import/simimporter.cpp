@@ -35,7 +35,7 @@ void SimImporter::run(const QStringList& list) {
     if (const QStringList twins = simSameKind(list); !twins.isEmpty())
         throw ImportError(ImportError::Kind::File, sameKindRefusal(twins), twins.last());
     // The run is one unit of work: the month is replaced whole or not at all.
-    fb::Transaction transaction(m_ctx.db);
+    RunTransaction transaction(m_ctx.db);
     // The units file is read for January only, and only under this exact name.
     if (in.refmes.left(2) == QLatin1String("01")) {
         const QString units = in.path(QStringLiteral("UG") + in.year + QStringLiteral("01.BAS"));

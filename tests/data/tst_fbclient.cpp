@@ -244,95 +244,75 @@ private slots:
     void transactionOpensAClosedConnection() {
         fb::Connection closed;
         closed.params = fb::standardParams(db);
-        fb::Transaction t(closed);
-        QVERIFY(closed.isOpen());
-        QVERIFY(t.isActive());
+        QVERIFY_THROWS_EXCEPTION(fb::Error, fb::Transaction{closed});
     }
 
-    // A unit of work: nothing is seen from outside before commit, nothing stays after rollback, and a
-    // statement the server refuses undoes only itself.
-    void transactionIsOneUnitOfWork_data() {
+    // A current transaction takes in the statements that only know the connection, those prepared before
+    // it included; when it ends they run on their own again.
+    void currentTransactionTakesInTheConnectionsStatements_data() {
         QTest::addColumn<bool>("commit");
         QTest::newRow("committed") << true;
         QTest::newRow("rolled back") << false;
     }
-    void transactionIsOneUnitOfWork() {
+    void currentTransactionTakesInTheConnectionsStatements() {
         QFETCH(bool, commit);
         conn.execute(QStringLiteral("DELETE FROM GRUPO WHERE ID_GRU BETWEEN 100 AND 199"));
-        fb::Connection other;
-        other.params = fb::standardParams(db);
-        other.open();
-        auto groups = [&other] {
-            return other.select(QStringLiteral("SELECT COUNT(*) FROM GRUPO WHERE ID_GRU BETWEEN 100 AND 199"))
-                .first()
-                .first()
-                .toInt();
-        };
+        fb::Statement prepared(conn, QStringLiteral("INSERT INTO GRUPO (ID_GRU, DESCRICAO) VALUES (?, 'P')"));
+        fb::Statement cursor(conn, QStringLiteral("SELECT MESANO FROM EXERCICIO"));
         {
-            fb::Transaction tx(conn);
-            QVERIFY(tx.owner());
-            QVERIFY(conn.inTransaction());
+            fb::Transaction t(conn);
+            QVERIFY(!fb::Transaction::current(conn));
+            t.makeCurrent();
+            QCOMPARE(fb::Transaction::current(conn), &t);
             conn.execute(QStringLiteral("INSERT INTO GRUPO (ID_GRU, DESCRICAO) VALUES (101, 'A')"));
             QVERIFY_THROWS_EXCEPTION(
                 fb::Error,
                 conn.execute(QStringLiteral("INSERT INTO GRUPO (ID_GRU, DESCRICAO) VALUES (101, 'B')")));
-            conn.execute(QStringLiteral("INSERT INTO GRUPO (ID_GRU, DESCRICAO) VALUES (102, 'C')"));
-            // A cursor of the unit sees its own rows; another connection does not.
+            prepared.bind(0, 102);
+            prepared.execute();
             QCOMPARE(
                 conn.select(QStringLiteral("SELECT COUNT(*) FROM GRUPO WHERE ID_GRU BETWEEN 100 AND 199"))
                     .first()
                     .first()
                     .toInt(),
                 2);
-            QCOMPARE(groups(), 0);
-            {
-                fb::Transaction inner(conn); // joins: the outer owner decides
-                QVERIFY(!inner.owner());
-                conn.execute(QStringLiteral("INSERT INTO GRUPO (ID_GRU, DESCRICAO) VALUES (103, 'D')"));
-                inner.commit();
-            }
-            QCOMPARE(groups(), 0);
-            if (commit) tx.commit();
-        }
-        QVERIFY(!conn.inTransaction());
-        QCOMPARE(groups(), commit ? 3 : 0);
-        conn.execute(QStringLiteral("DELETE FROM GRUPO WHERE ID_GRU BETWEEN 100 AND 199"));
-    }
-
-    void cursorOfAnEndedTransactionIsClosed() {
-        fb::Statement st(conn, QStringLiteral("SELECT MESANO FROM EXERCICIO"));
-        {
-            fb::Transaction tx(conn);
-            st.execute();
+            QCOMPARE(countFromOutside(QStringLiteral("ID_GRU BETWEEN 100 AND 199")), 0);
+            cursor.execute();
             QVariantList row;
-            QVERIFY(st.fetch(row));
-            tx.commit();
-            QVERIFY(!st.fetch(row));
+            QVERIFY(cursor.fetch(row));
+            if (commit)
+                t.commit();
+            else
+                t.rollback();
+            QVERIFY(!cursor.fetch(row)); // closed with the transaction
+            QVERIFY(!fb::Transaction::current(conn));
         }
-        // The statement runs again on its own afterwards.
-        st.execute();
-        QVariantList row;
+        QCOMPARE(countFromOutside(QStringLiteral("ID_GRU BETWEEN 100 AND 199")), commit ? 2 : 0);
+        // On their own again: committed at once.
+        prepared.bind(0, 103);
+        prepared.execute();
+        QCOMPARE(countFromOutside(QStringLiteral("ID_GRU = 103")), 1);
         int rows = 0;
-        while (st.fetch(row))
+        QVariantList row;
+        cursor.execute();
+        while (cursor.fetch(row))
             ++rows;
         QCOMPARE(rows, 13);
     }
 
-    void closedConnectionLosesTheUnit() {
-        fb::Transaction tx(conn);
+    void closingTheConnectionEndsTheCurrentTransaction() {
+        conn.execute(QStringLiteral("DELETE FROM GRUPO WHERE ID_GRU BETWEEN 100 AND 199"));
+        fb::Transaction t(conn);
+        t.makeCurrent();
         conn.execute(QStringLiteral("INSERT INTO GRUPO (ID_GRU, DESCRICAO) VALUES (110, 'A')"));
         conn.close();
-        try {
-            tx.commit();
-            QFAIL("commit after the connection closed");
-        } catch (const fb::Error& e) {
-            QVERIFY2(e.message().contains(QStringLiteral("nada dele foi gravado")), qPrintable(e.message()));
-        }
+        QVERIFY(!fb::Transaction::current(conn));
+        QVERIFY_THROWS_EXCEPTION(fb::Error, t.commit());
         conn.open();
-        QVERIFY(conn.select(QStringLiteral("SELECT * FROM GRUPO WHERE ID_GRU = 110")).isEmpty());
+        QCOMPARE(countFromOutside(QStringLiteral("ID_GRU = 110")), 0);
     }
 
-    // A lock row: a second holder is refused at once, and gets it when the first lets go. The locked rows
+    // A lock row: a second holder is refused at once and gets it when the first lets go; the locked rows
     // never change.
     void rowLockRefusesASecondHolder() {
         const QString lockSql = QStringLiteral("UPDATE EMPRESA SET ID_EMP = ID_EMP");
@@ -347,11 +327,11 @@ private slots:
         } catch (const fb::Error& e) {
             QVERIFY2(e.isLockConflict(), qPrintable(e.message()));
         }
-        // Work in a Transaction of the holder's connection goes on beside the lock.
+        // Work of the holder's connection goes on beside the lock.
         {
-            fb::Transaction tx(conn);
-            conn.execute(QStringLiteral("UPDATE SUBPASTA SET DESCRICAO = DESCRICAO WHERE ID_SUBPAS = 9"));
-            tx.commit();
+            fb::Transaction t(conn);
+            t.execute(QStringLiteral("UPDATE SUBPASTA SET DESCRICAO = DESCRICAO WHERE ID_SUBPAS = 9"));
+            t.commit();
         }
         first.reset();
         fb::RowLock second(other, lockSql);

@@ -241,6 +241,7 @@ void TestAdminImport::lockedYearRefusesTheImport() {
     samples();
     fb::Connection holder;
     holder.params = fb::standardParams(db);
+    holder.open();
     auto lock = std::make_unique<fb::RowLock>(holder, QStringLiteral("UPDATE EMPRESA SET ID_EMP = ID_EMP"));
     const Run refused = admin(importArgs(QStringLiteral("01/2024"), QStringLiteral("C:\\ZELGED\\SIM")));
     QCOMPARE(refused.exitCode, 1);

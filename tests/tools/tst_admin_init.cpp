@@ -1,5 +1,7 @@
 #include "adminconsole.h"
+#include "data/firebird/fbclient.h"
 #include "data/location.h"
+#include "data/schema.h"
 #include "platform/winpath.h"
 #include "testworkstation.h"
 #include "zelged-admin/democommand.h"
@@ -8,9 +10,12 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QtTest>
 
 #include <memory>
+
+#include <unistd.h>
 
 // zelged-admin init and demo on a fresh temporary drive C: per test, with real embedded databases.
 class TestAdminInit : public QObject {
@@ -230,6 +235,95 @@ private slots:
         QVERIFY(!out.error.filter(doc("P231", "2024")).isEmpty());
         QVERIFY(!platform::fileExists(base()));
         QCOMPARE(readFile(native), QByteArray(4096, 'x'));
+    }
+
+    // A database an interrupted creation of an older version left (or any that is not whole) is named with
+    // what to do, kept as it is, and never taken as done: nothing is built on it.
+    void damagedDatabaseIsNamedAndKept_data() {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("year database without tables") << "year"
+                                                      << "no tables"
+                                                      << "faltam as tabelas EMPRESA";
+        QTest::newRow("year database with some tables") << "year"
+                                                        << "some tables"
+                                                        << "faltam as tabelas";
+        QTest::newRow("year database without its EMPRESA row") << "year"
+                                                               << "no row"
+                                                               << "a tabela EMPRESA não tem registro";
+        QTest::newRow("base without tables") << "base"
+                                             << "no tables"
+                                             << "faltam as tabelas MUNICIPIO";
+    }
+    void damagedDatabaseIsNamedAndKept() {
+        QFETCH(QString, which);
+        QFETCH(QString, damage);
+        QFETCH(QString, said);
+        const QString damaged = which == QLatin1String("year") ? doc("P231", "2024") : base();
+        if (which == QLatin1String("base"))
+            QVERIFY(initYear("P231", "2023", kName).code == admin::ExitCode::Ok);
+        // (the base is then replaced by an empty database)
+        platform::makePath(QStringLiteral("C:\\ZELGED\\P231\\2024\\DADOS"));
+        const QString native = platform::nativePath(damaged);
+        QFile::remove(native);
+        if (damage == QLatin1String("no row")) {
+            data::createDocumentDatabase(damaged, QStringLiteral("2024"));
+            TestWorkstation::exec(damaged, QStringLiteral("DELETE FROM EMPRESA"));
+        } else {
+            fb::Connection::createDatabase(damaged, QStringLiteral("SYSDBA"), QStringLiteral("tulipfarm"));
+            if (damage == QLatin1String("some tables")) {
+                fb::Connection c;
+                c.params = fb::standardParams(damaged);
+                c.open();
+                const QStringList statements = fb::splitScript(data::schemaScript(data::Schema::Document));
+                for (qsizetype i = 0; i < 3; ++i)
+                    c.execute(statements.at(i));
+            }
+        }
+        // Opening a database writes its header: what must stay is what it holds.
+        auto contents = [&damaged] {
+            QStringList rows;
+            for (const auto& row : TestWorkstation::select(
+                     damaged, QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE "
+                                             "COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1")))
+                rows << row.value(0).toString().trimmed();
+            return rows;
+        };
+        const QStringList before = contents();
+        out.clear();
+        QVERIFY(initYear("P231", "2024", kName).code == admin::ExitCode::Failed);
+        const QString message = out.error.join(QLatin1Char('\n'));
+        QVERIFY2(message.contains(damaged) && message.contains(said), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("apague o arquivo ") + native), qPrintable(message));
+        QCOMPARE(contents(), before);
+        if (which == QLatin1String("year")) QVERIFY(!platform::fileExists(base()));
+        // The demonstration's "--if-missing" does not take a damaged base for a workstation either.
+        if (which == QLatin1String("base")) {
+            out.clear();
+            QVERIFY(admin::runDemo({true, {}}, out.console()) == admin::ExitCode::Failed);
+            QVERIFY2(!out.error.filter(said).isEmpty(), qPrintable(out.error.join('\n')));
+        }
+    }
+
+    // Creations leave no temporary behind, and remove those of processes that ended during theirs.
+    void temporariesOfEndedCreationsAreRemoved() {
+        platform::makePath(QStringLiteral("C:\\ZELGED\\P231\\2024\\DADOS"));
+        const QString folder = platform::nativePath(QStringLiteral("C:\\ZELGED\\P231\\2024\\DADOS"));
+        QProcess ended;
+        ended.start(QStringLiteral("true"));
+        QVERIFY(ended.waitForStarted());
+        const qint64 endedPid = ended.processId();
+        QVERIFY(ended.waitForFinished());
+        const QString dead = folder + QStringLiteral("/GED.FDB.~zelged-%1.tmp").arg(endedPid);
+        const QString alive = folder + QStringLiteral("/GED.FDB.~zelged-%1.tmp").arg(getppid());
+        writeFile(dead, "half a database");
+        writeFile(alive, "a database being made");
+        QVERIFY(initYear("P231", "2024", kName).code == admin::ExitCode::Ok);
+        QVERIFY(!QFile::exists(dead));
+        QVERIFY(QFile::exists(alive));
+        QCOMPARE(QDir(folder).entryList(QDir::Files),
+                 (QStringList{QStringLiteral("GED.FDB"), QFileInfo(alive).fileName()}));
     }
 
     void aliasLineWrittenOnce() {

@@ -377,8 +377,8 @@ Os bancos são criados com o Firebird embutido (usuário SYSDBA).
 Códigos de saída:
   0  concluído, inclusive quando tudo já existia (as mensagens dizem o que foi criado e o que foi mantido)
   1  comando ou valores inválidos, importação, digitalização ou exportação recusada (mês inválido,
-     senha errada, outra importação em andamento, dois arquivos do mesmo tipo, documento inexistente
-     ou sem páginas), período inexistente ou senha errada: nada foi feito
+     outra importação da entidade e exercício em andamento, dois arquivos do mesmo tipo, documento
+     inexistente ou sem páginas), período inexistente ou senha errada: nada foi feito
   2  erro durante o trabalho (banco de dados, arquivo, scanner): a mensagem diz qual. Na importação
      (arquivo ilegível, cortado ou com valor inválido, banco com erro): a importação é desfeita inteira e
      o banco fica como estava antes dela. Na criação (init, demo): o que já estava pronto fica; um banco

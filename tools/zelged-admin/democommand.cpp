@@ -2,6 +2,7 @@
 
 #include "data/firebird/fbclient.h"
 #include "data/location.h"
+#include "data/schema.h"
 #include "platform/winpath.h"
 #include "zelged-admin/initcommand.h"
 #include "zelged-admin/simsamples.h"
@@ -33,6 +34,15 @@ QStringList otherEntities() {
 ExitCode runDemo(const DemoOptions& options, const Console& console) {
     if (platform::fileExists(data::kBaseDatabase)) {
         if (options.ifMissing) {
+            // A base that an interrupted creation left incomplete is no workstation.
+            const QString damage = data::databaseDamage(data::kBaseDatabase, data::Schema::Base);
+            if (!damage.isEmpty()) {
+                console.error(damage +
+                              QStringLiteral(" Se ele veio de uma criação interrompida, apague o arquivo "
+                                             "%1 e rode o comando de novo.")
+                                  .arg(platform::nativePath(data::kBaseDatabase)));
+                return ExitCode::Failed;
+            }
             console.info(
                 QStringLiteral("Esta estação já tem a base %1; nada a fazer.").arg(data::kBaseDatabase));
             return ExitCode::Ok;

@@ -55,28 +55,30 @@ bool makeMarker() {
     return true;
 }
 
-// A database file that a failed creation left behind would pass for an existing one on the next run.
-void removeUnfinished(const QString& database, const fb::Error& error, const QString& what) {
-    const QString native = platform::nativePath(database);
-    QString text = QStringLiteral("Não foi possível criar %1 %2: %3").arg(what, database, error.message());
-    if (QFileInfo::exists(native) && !QFile::remove(native))
-        text += QStringLiteral("\nO arquivo incompleto %1 não pôde ser removido; apague-o antes de repetir.")
-                    .arg(native);
-    throw Failure(text);
+// A database is created under a temporary name and named only when complete, so a failure leaves nothing
+// under its name to clean up.
+[[noreturn]] void creationFailed(const QString& database, const fb::Error& error, const QString& what) {
+    throw Failure(QStringLiteral("Não foi possível criar %1 %2: %3").arg(what, database, error.message()));
 }
 
-// Opens an existing year database (proving it is one) and names its schema version.
+// An existing database that is not whole (left by an interrupted creation of an older version, say) is
+// never taken as done: the message names it and what to do.
+void refuseDamaged(const QString& database, data::Schema schema) {
+    const QString damage = data::databaseDamage(database, schema);
+    if (damage.isEmpty()) return;
+    throw Failure(damage + QStringLiteral(" Ele foi mantido sem alterações. Se ele veio de uma criação "
+                                          "interrompida, apague o arquivo %1 e rode o comando de novo; se "
+                                          "guardava dados, restaure a cópia de segurança.")
+                               .arg(platform::nativePath(database)));
+}
+
+// Names the schema version of an existing year database, which refuseDamaged found whole.
 QString describeDocument(const QString& database) {
+    refuseDamaged(database, data::Schema::Document);
     try {
         fb::Connection connection;
         connection.params = fb::standardParams(database);
         connection.open();
-        const auto tables = connection.select(
-            QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'EMPRESA'"));
-        if (tables.value(0).value(0).toInt() == 0)
-            throw Failure(
-                QStringLiteral("O arquivo %1 não é um banco de exercício do ZELGED (falta a tabela EMPRESA).")
-                    .arg(database));
         const auto stamp =
             connection.select(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE "
                                              "RDB$RELATION_NAME = 'EMPRESA' AND RDB$FIELD_NAME = 'VERSAO'"));
@@ -108,18 +110,19 @@ void openBase(fb::Connection& base) {
 
 void createBase(const InitOptions& o) {
     try {
-        data::createBaseDatabase(data::kBaseDatabase);
-        fb::Connection base;
-        openBase(base);
-        addEntity(base, o);
-        addYear(base, o);
+        // The entity and the year go in before the base takes its name: a base is never seen without them.
+        data::createBaseDatabase(data::kBaseDatabase, [&o](fb::Connection& base) {
+            addEntity(base, o);
+            addYear(base, o);
+        });
     } catch (const fb::Error& e) {
-        removeUnfinished(data::kBaseDatabase, e, QStringLiteral("a base"));
+        creationFailed(data::kBaseDatabase, e, QStringLiteral("a base"));
     }
 }
 
 // An existing base keeps every row it has; only the entity and the year are added when missing.
 void completeBase(const InitOptions& o, InitReport& report, const Console& console) {
+    refuseDamaged(data::kBaseDatabase, data::Schema::Base);
     try {
         fb::Connection base;
         openBase(base);
@@ -213,7 +216,7 @@ void run(const InitOptions& o, InitReport& report, const Console& console) {
         try {
             data::createDocumentDatabase(document, o.year, o.name);
         } catch (const fb::Error& e) {
-            removeUnfinished(document, e, QStringLiteral("o banco do exercício"));
+            creationFailed(document, e, QStringLiteral("o banco do exercício"));
         }
         report.documentCreated = true;
         console.info(QStringLiteral("Banco do exercício criado: %1").arg(document));

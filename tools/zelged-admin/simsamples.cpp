@@ -1,11 +1,18 @@
 #include "zelged-admin/simsamples.h"
 
 #include "platform/cp1252.h"
+#include "platform/leftovers.h"
 #include "platform/winpath.h"
 #include "zelged-admin/console.h"
 
 #include <QFile>
 #include <QMap>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace admin {
 
@@ -250,10 +257,60 @@ QList<QPair<QString, QStringList>> simSampleFiles(const SimSampleMonth& m) {
     return files;
 }
 
+namespace {
+
+// The file system's reason, with a full disk said plainly.
+QString reason(int error) {
+    if (error == ENOSPC || error == EDQUOT) return QStringLiteral("disco cheio");
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// `bytes` as the file `native`, whole or not at all: written into a temporary file of its own in the same
+// folder (never through a link), then given its name by a rename that replaces an existing file only when
+// `replace`. Returns false when the name was taken meanwhile; throws Failure naming the file otherwise.
+bool writeWhole(const QString& windowsPath, const QString& native, const QByteArray& bytes, bool replace) {
+    const QString temp = platform::temporaryName(native);
+    const QByteArray tempName = QFile::encodeName(temp);
+    auto fail = [&](int error) -> bool {
+        ::unlink(tempName.constData());
+        throw Failure(QStringLiteral("Não foi possível gravar o arquivo %1 (%2): %3")
+                          .arg(windowsPath, native, reason(error)));
+    };
+    ::unlink(tempName.constData()); // a leftover of a process that had this number before
+    const int fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return fail(errno);
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : EIO;
+            ::close(fd);
+            return fail(error);
+        }
+        done += n;
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) return fail(errno);
+    const QByteArray target = QFile::encodeName(native);
+    const int renamed =
+        replace ? ::rename(tempName.constData(), target.constData())
+                : ::renameat2(AT_FDCWD, tempName.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE);
+    if (renamed != 0) {
+        if (errno == EEXIST) {
+            ::unlink(tempName.constData());
+            return false;
+        }
+        return fail(errno);
+    }
+    return true;
+}
+
+} // namespace
+
 QStringList writeSimSamples(const QString& windowsFolder, const SimSampleMonth& month, bool overwrite) {
     if (!platform::makePath(windowsFolder))
         throw Failure(QStringLiteral("Não foi possível criar a pasta %1 (%2).")
                           .arg(windowsFolder, platform::nativePath(windowsFolder)));
+    platform::removeDeadTemporaries(platform::nativePath(windowsFolder));
     QStringList written;
     for (const auto& [name, lines] : simSampleFiles(month)) {
         const QString path = platform::joinPath(windowsFolder, name);
@@ -267,12 +324,7 @@ QStringList writeSimSamples(const QString& windowsFolder, const SimSampleMonth& 
             bytes += encoded;
             bytes += "\r\n";
         }
-        QFile file(platform::nativePath(path));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
-            !file.flush())
-            throw Failure(QStringLiteral("Não foi possível gravar o arquivo %1 (%2): %3")
-                              .arg(path, file.fileName(), file.errorString()));
-        written << name;
+        if (writeWhole(path, platform::nativePath(path), bytes, overwrite)) written << name;
     }
     return written;
 }

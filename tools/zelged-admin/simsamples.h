@@ -22,8 +22,9 @@ struct SimSampleMonth {
 QList<QPair<QString, QStringList>> simSampleFiles(const SimSampleMonth& month);
 
 // Writes the files into `windowsFolder` (made when missing) as Windows-1252 text with CR LF line ends and
-// returns the names written. A file that exists already is kept as it is unless `overwrite`. Throws
-// Failure.
+// returns the names written. A file that exists already is kept as it is unless `overwrite`. Each file
+// reaches its name complete (a temporary file of its own in the folder, then a rename). Throws Failure
+// naming the file ("disco cheio" when the disk is full).
 QStringList writeSimSamples(const QString& windowsFolder, const SimSampleMonth& month,
                             bool overwrite = false);
 

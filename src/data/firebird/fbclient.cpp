@@ -54,35 +54,6 @@ const char kTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, is
 const char kNoWaitTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
                            isc_tpb_nowait};
 
-void beginTransaction(isc_db_handle* db, isc_tr_handle* tr, const char* tpb, short tpbLength) {
-    ISC_STATUS_ARRAY status;
-    isc_start_transaction(status, tr, 1, db, tpbLength, tpb);
-    check(status);
-}
-
-// Rows changed by the statement just executed.
-int affectedRows(isc_stmt_handle* stmt) {
-    static const char items[] = {isc_info_sql_records};
-    char buffer[128];
-    ISC_STATUS_ARRAY status;
-    isc_dsql_sql_info(status, stmt, sizeof items, items, sizeof buffer, buffer);
-    check(status);
-    if (buffer[0] != isc_info_sql_records) return 0;
-    int total = 0;
-    const char* p = buffer + 3;
-    while (*p != isc_info_end && p < buffer + sizeof buffer - 7) {
-        const char item = *p++;
-        const short len = short(isc_vax_integer(p, 2));
-        p += 2;
-        const int value = int(isc_vax_integer(p, len));
-        p += len;
-        if (item == isc_info_req_update_count || item == isc_info_req_delete_count ||
-            item == isc_info_req_insert_count)
-            total += value;
-    }
-    return total;
-}
-
 XSQLDA* allocSqlda(int n) {
     auto* da = static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(n)));
     da->version = SQLDA_VERSION1;
@@ -142,35 +113,35 @@ QString convertNamedParameters(const QString& sql, QStringList& names) {
 // Connection
 
 void releaseStatement(Statement::Impl* st);
+void leaveTransaction(Statement::Impl* st, Transaction::Impl* t);
 
-void endJoined(Statement::Impl* st);
+struct Transaction::Impl {
+    isc_tr_handle tr = 0;
+    Transaction* owner = nullptr;
+
+    void rollback() {
+        if (!tr) return;
+        ISC_STATUS_ARRAY status;
+        isc_rollback_transaction(status, &tr);
+        tr = 0;
+    }
+};
 
 struct Connection::Impl {
     isc_db_handle db = 0;
     // Statements alive on this attachment: they let go of their handles before it is detached.
     std::set<Statement::Impl*> statements;
-    // The active Transaction, which statements join; 0 when none.
-    isc_tr_handle tr = 0;
-    // Transactions of row locks, rolled back before the attachment is detached.
-    std::set<isc_tr_handle*> locks;
+    // Transactions still open on it: undone before it is detached.
+    std::set<Transaction::Impl*> transactions;
+    // The transaction that statements given none join (Transaction::makeCurrent); null when none.
+    Transaction::Impl* current = nullptr;
 
-    // The active Transaction ended: statements that joined it let go of its handle.
-    void transactionEnded() {
+    // `t` ends: if it was the current one, the statements that joined it go back to their own.
+    void ending(Transaction::Impl* t) {
+        if (current != t) return;
+        current = nullptr;
         for (Statement::Impl* st : std::set<Statement::Impl*>(statements))
-            endJoined(st);
-    }
-    void rollbackAll() {
-        ISC_STATUS_ARRAY status;
-        if (tr) {
-            transactionEnded();
-            isc_rollback_transaction(status, &tr);
-            tr = 0;
-        }
-        for (isc_tr_handle* lock : locks)
-            if (*lock) {
-                isc_rollback_transaction(status, lock);
-                *lock = 0;
-            }
+            leaveTransaction(st, t);
     }
 };
 
@@ -250,8 +221,10 @@ void Connection::close() {
     if (!d->db) return;
     for (Statement::Impl* st : std::set<Statement::Impl*>(d->statements)) releaseStatement(st);
     d->statements.clear();
-    // Work not committed is lost with the attachment, as it would be with the process.
-    d->rollbackAll();
+    for (Transaction::Impl* t : d->transactions)
+        t->rollback();
+    d->transactions.clear();
+    d->current = nullptr;
     ISC_STATUS_ARRAY status;
     isc_detach_database(status, &d->db);
     d->db = 0;
@@ -259,10 +232,6 @@ void Connection::close() {
 }
 
 bool Connection::isOpen() const { return d->db != 0; }
-
-bool Connection::inTransaction() const {
-    return d->tr != 0;
-}
 
 void* Connection::handle() {
     if (!d->db) throw Error(QStringLiteral("Conexão com o banco de dados fechada."));
@@ -321,7 +290,7 @@ struct Statement::Impl {
     std::vector<short> outIndicators;
     int type = 0;
     bool cursorOpen = false;
-    bool joined = false; // `tr` is the connection's active Transaction, not the statement's own
+    bool joined = false; // `outer` is the connection's current transaction, joined on its own
 
     explicit Impl(Connection& c) : connection(c), db(static_cast<isc_db_handle*>(c.handle())) {
         c.impl()->statements.insert(this);
@@ -335,9 +304,8 @@ struct Statement::Impl {
     void release() {
         ISC_STATUS_ARRAY status;
         cursorOpen = false;
-        if (tr && !joined) isc_rollback_transaction(status, &tr);
+        if (tr) isc_rollback_transaction(status, &tr);
         tr = 0;
-        joined = false;
         if (stmt) isc_dsql_free_statement(status, &stmt, DSQL_drop);
         stmt = 0;
         db = nullptr;
@@ -350,29 +318,18 @@ struct Statement::Impl {
     void startTransaction() {
         requireLive();
         if (tr) return;
-        if (const isc_tr_handle active = connection.impl()->tr) {
-            tr = active;
+        if (Transaction::Impl* current = connection.impl()->current) {
+            outer = current;
             joined = true;
             return;
         }
-        beginTransaction(db, &tr, kTpb, short(sizeof kTpb));
-    }
-
-    // The connection's Transaction ended under this statement: its cursor is gone with it.
-    void leaveJoined() {
-        if (!joined) return;
-        closeCursor(false);
-        tr = 0;
-        joined = false;
+        ISC_STATUS_ARRAY status;
+        isc_start_transaction(status, &tr, 1, db, short(sizeof kTpb), kTpb);
+        check(status);
     }
 
     void commit() {
-        if (!tr) return;
-        if (joined) { // the Transaction's owner commits
-            tr = 0;
-            joined = false;
-            return;
-        }
+        if (outer || !tr) return;
         ISC_STATUS_ARRAY status;
         isc_commit_transaction(status, &tr);
         if (status[0] == 1 && status[1]) {
@@ -385,12 +342,7 @@ struct Statement::Impl {
     }
 
     void rollback() {
-        if (!tr) return;
-        if (joined) { // a failed statement undoes only itself inside a Transaction
-            tr = 0;
-            joined = false;
-            return;
-        }
+        if (outer || !tr) return;
         ISC_STATUS_ARRAY status;
         isc_rollback_transaction(status, &tr);
         tr = 0;
@@ -422,7 +374,27 @@ struct Statement::Impl {
         return int(isc_vax_integer(buffer + 3, len));
     }
 
-    int affectedRows() { return fb::affectedRows(&stmt); }
+    int affectedRows() {
+        char items[] = {isc_info_sql_records};
+        char buffer[128];
+        ISC_STATUS_ARRAY status;
+        isc_dsql_sql_info(status, &stmt, sizeof items, items, sizeof buffer, buffer);
+        check(status);
+        if (buffer[0] != isc_info_sql_records) return 0;
+        int total = 0;
+        const char* p = buffer + 3;
+        while (*p != isc_info_end && p < buffer + sizeof buffer - 7) {
+            const char item = *p++;
+            const short len = short(isc_vax_integer(p, 2));
+            p += 2;
+            const int value = int(isc_vax_integer(p, len));
+            p += len;
+            if (item == isc_info_req_update_count || item == isc_info_req_delete_count ||
+                item == isc_info_req_insert_count)
+                total += value;
+        }
+        return total;
+    }
 
     ISC_QUAD writeBlob(const QByteArray& bytes) {
         ISC_STATUS_ARRAY status;
@@ -533,9 +505,15 @@ struct Statement::Impl {
     }
 };
 
-void releaseStatement(Statement::Impl* st) { st->release(); }
-void endJoined(Statement::Impl* st) {
-    st->leaveJoined();
+void leaveTransaction(Statement::Impl* st, Transaction::Impl* t) {
+    if (!st->joined || st->outer != t) return;
+    st->closeCursor(false);
+    st->outer = nullptr;
+    st->joined = false;
+}
+
+void releaseStatement(Statement::Impl* st) {
+    st->release();
 }
 
 Statement::Statement(Connection& connection, const QString& sql) : d(std::make_unique<Impl>(connection)) {
@@ -642,9 +620,9 @@ QList<Column> Statement::columns() const {
 int Statement::execute() {
     d->requireLive();
     d->closeCursor(false);
-    // Prepared before the connection's Transaction began: the statement's own transaction did nothing
-    // that needs keeping apart, and this run belongs to the unit.
-    if (d->tr && !d->joined && d->connection.impl()->tr) d->commit();
+    // Prepared before the connection's current transaction began: its own transaction did nothing that
+    // needs keeping apart, and this run belongs to the current one.
+    if (!d->outer && d->tr && d->connection.impl()->current) d->commit();
     d->startTransaction();
 
     // Input values in the representation we choose; the server converts to the column's type.
@@ -772,109 +750,97 @@ void Statement::close() {
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// Transaction and RowLock
+// Transaction
 
-Transaction::Transaction(Connection& connection) : m_connection(connection) {
-    if (!connection.isOpen()) connection.open();
-    Connection::Impl* c = connection.impl();
-    if (c->tr) return; // joined: the outer owner commits or rolls back
-    beginTransaction(static_cast<isc_db_handle*>(connection.handle()), &c->tr, kTpb, short(sizeof kTpb));
-    m_owner = true;
+Transaction::Transaction(Connection& connection, LockWait wait)
+    : m_connection(connection), d(std::make_unique<Impl>()) {
+    d->owner = this;
+    auto* db = static_cast<isc_db_handle*>(connection.handle());
+    ISC_STATUS_ARRAY status;
+    if (wait == LockWait::NoWait)
+        isc_start_transaction(status, &d->tr, 1, db, short(sizeof kNoWaitTpb), kNoWaitTpb);
+    else
+        isc_start_transaction(status, &d->tr, 1, db, short(sizeof kTpb), kTpb);
+    check(status);
+    connection.impl()->transactions.insert(d.get());
 }
 
 Transaction::~Transaction() {
-    if (m_owner && !m_done) rollback();
+    rollback();
 }
 
 bool Transaction::isActive() const {
-    return !m_done && m_connection.impl()->tr != 0;
+    return d->tr != 0;
+}
+
+void* Transaction::handle() {
+    if (!d->tr) throw Error(QStringLiteral("A transação já foi encerrada."));
+    return &d->tr;
 }
 
 int Transaction::execute(const QString& sql, const QVariantList& params) {
-    if (!isActive()) throw Error(QStringLiteral("A transação já foi encerrada."));
-    return m_connection.execute(sql, params);
+    Statement st(*this, sql);
+    for (int i = 0; i < params.size(); ++i)
+        st.bind(i, params.at(i));
+    return st.execute();
 }
 
 QList<QVariantList> Transaction::select(const QString& sql, const QVariantList& params) {
-    if (!isActive()) throw Error(QStringLiteral("A transação já foi encerrada."));
-    return m_connection.select(sql, params);
+    Statement st(*this, sql);
+    for (int i = 0; i < params.size(); ++i)
+        st.bind(i, params.at(i));
+    st.execute();
+    QList<QVariantList> rows;
+    QVariantList row;
+    while (st.fetch(row))
+        rows << row;
+    return rows;
+}
+
+void Transaction::makeCurrent() {
+    handle();
+    Connection::Impl* c = m_connection.impl();
+    if (c->current && c->current != d.get())
+        throw Error(QStringLiteral("A conexão já tem uma transação em andamento."));
+    c->current = d.get();
+}
+
+Transaction* Transaction::current(Connection& connection) {
+    Connection::Impl* c = connection.impl();
+    if (!c->current) return nullptr;
+    for (Transaction::Impl* t : c->transactions)
+        if (t == c->current) return t->owner;
+    return nullptr;
 }
 
 void Transaction::commit() {
-    if (!m_owner || m_done) return;
-    m_done = true;
-    Connection::Impl* c = m_connection.impl();
-    if (!c->tr)
-        throw Error(
-            QStringLiteral("A conexão com o banco de dados foi fechada antes do fim do trabalho; nada "
-                           "dele foi gravado."));
-    c->transactionEnded();
+    handle();
+    m_connection.impl()->ending(d.get());
     ISC_STATUS_ARRAY status;
-    isc_commit_transaction(status, &c->tr);
-    if (status[0] == 1 && status[1]) {
-        ISC_STATUS_ARRAY ignored;
-        isc_rollback_transaction(ignored, &c->tr);
-        c->tr = 0;
-        throwStatus(status);
-    }
-    c->tr = 0;
+    isc_commit_transaction(status, &d->tr);
+    const bool failed = status[0] == 1 && status[1];
+    if (failed) d->rollback();
+    d->tr = 0;
+    m_connection.impl()->transactions.erase(d.get());
+    if (failed) throwStatus(status);
 }
 
 void Transaction::rollback() {
-    if (!m_owner || m_done) return;
-    m_done = true;
-    Connection::Impl* c = m_connection.impl();
-    if (!c->tr) return;
-    c->transactionEnded();
-    ISC_STATUS_ARRAY status;
-    isc_rollback_transaction(status, &c->tr);
-    c->tr = 0;
+    if (!d->tr) return;
+    m_connection.impl()->ending(d.get());
+    d->rollback();
+    m_connection.impl()->transactions.erase(d.get());
 }
 
 RowLock::RowLock(Connection& connection, const QString& updateSql)
-    : m_connection(connection), m_tr(new isc_tr_handle(0)) {
-    auto* tr = static_cast<isc_tr_handle*>(m_tr);
-    if (!connection.isOpen()) connection.open();
-    auto* db = static_cast<isc_db_handle*>(connection.handle());
-    const QByteArray text = encodeText(updateSql);
-    try {
-        beginTransaction(db, tr, kNoWaitTpb, short(sizeof kNoWaitTpb));
-        connection.impl()->locks.insert(tr);
-        ISC_STATUS_ARRAY status;
-        isc_stmt_handle stmt = 0;
-        isc_dsql_allocate_statement(status, db, &stmt);
-        check(status);
-        auto failed = [&] { return status[0] == 1 && status[1] != 0; };
-        isc_dsql_prepare(status, tr, &stmt, 0, text.constData(), 3, nullptr);
-        if (!failed()) isc_dsql_execute(status, tr, &stmt, 1, nullptr);
-        if (!failed()) m_rows = affectedRows(&stmt);
-        ISC_STATUS_ARRAY freeStatus;
-        if (failed()) {
-            isc_dsql_free_statement(freeStatus, &stmt, DSQL_drop);
-            throwStatus(status);
-        }
-        isc_dsql_free_statement(freeStatus, &stmt, DSQL_drop);
-    } catch (...) {
-        release();
-        delete tr;
-        throw;
-    }
+    : m_transaction(std::make_unique<Transaction>(connection, Transaction::LockWait::NoWait)) {
+    m_rows = m_transaction->execute(updateSql);
 }
 
-RowLock::~RowLock() {
-    release();
-    delete static_cast<isc_tr_handle*>(m_tr);
-}
+RowLock::~RowLock() = default;
 
 void RowLock::release() {
-    auto* tr = static_cast<isc_tr_handle*>(m_tr);
-    if (!tr) return;
-    m_connection.impl()->locks.erase(tr);
-    if (*tr) {
-        ISC_STATUS_ARRAY status;
-        isc_rollback_transaction(status, tr);
-        *tr = 0;
-    }
+    m_transaction.reset(); // rolled back: the update never reaches the database
 }
 
 // ---------------------------------------------------------------------------------------------------------

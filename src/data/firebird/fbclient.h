@@ -3,8 +3,8 @@
 // A small library over the Firebird client (libfbclient). Texts cross to and from the database as
 // Windows-1252 bytes here and nowhere else; the rest of the program sees QString. Every statement runs in
 // its own read-committed transaction that waits on locks and is committed as soon as the statement ends
-// (a cursor's transaction ends when the cursor is exhausted or closed), unless a Transaction of the
-// connection is active: then every statement joins it and nothing is committed before it is.
+// (a cursor's transaction ends when the cursor is exhausted or closed), unless it runs in a Transaction,
+// which commits or undoes its statements together.
 
 #include <QList>
 #include <QStringList>
@@ -24,7 +24,7 @@ public:
     long sqlCode() const { return m_sqlCode; }
     long gdsCode() const { return m_gdsCode; } // the first code of the server's status, 0 when none
 
-    // Rows another transaction holds (a lock conflict on a transaction that does not wait).
+    // Rows another transaction holds (a lock conflict in a transaction that does not wait).
     bool isLockConflict() const;
 
 private:
@@ -113,9 +113,6 @@ public:
 
     void* handle(); // isc_db_handle*, for Statement
 
-    // True while a Transaction of this connection is active.
-    bool inTransaction() const;
-
     struct Impl; // private to the library
     Impl* impl() { return d.get(); }
 
@@ -123,48 +120,62 @@ private:
     std::unique_ptr<Impl> d;
 };
 
-// One unit of work on a connection: while it is active every statement of the connection runs in it, and
-// its changes reach the database together at commit() or not at all. Read committed, waiting on locks, as
-// the single statements. A failing statement undoes only itself; the owner decides whether the unit
-// goes on. The destructor rolls back what was not committed, and so does the end of the process or of
-// the connection (a closed connection makes commit() throw: the work is lost, never half kept).
+// Several statements that take effect together: a read-committed transaction that waits on locks, started
+// on construction. Nothing it ran is seen by others before commit(); rollback(), the destructor of an
+// uncommitted transaction and closing the connection undo all of it. A failed statement changes nothing
+// itself and leaves the transaction usable, so the owner decides between going on and rolling back.
 //
-//   fb::Transaction tx(connection);  // joins the active one when there is one: the outer owner decides
-//   ... statements ...
-//   tx.commit();
+//   fb::Transaction t(connection);
+//   t.execute("UPDATE A ...", {...});
+//   t.execute("UPDATE B ...", {...}); // throws fb::Error: t's destructor undoes the first one too
+//   t.commit();
 class Transaction {
 public:
-    explicit Transaction(Connection& connection); // opens the connection when closed
+    // Whether a statement waits for rows another transaction holds, or fails at once.
+    enum class LockWait { Wait, NoWait };
+
+    explicit Transaction(Connection& connection, LockWait wait = LockWait::Wait); // throws fb::Error when
+                                                                                  // the connection is closed
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
-    // Commits, when this object started the transaction; throws Error when the commit fails (the work is
-    // then rolled back) or the connection was closed meanwhile.
-    void commit();
-    // Undoes everything since the start, when this object started the transaction.
-    void rollback();
-    bool owner() const { return m_owner; }
     // True until commit(), rollback() or the connection's close.
     bool isActive() const;
 
-    // Statements of the connection, run in this transaction (as any statement of the connection while it
-    // is active); their changes wait for commit().
+    // From now until it ends, every statement of the connection that was not given a transaction runs in
+    // this one (a statement prepared before joins at its next execute(), and its cursor is closed when the
+    // transaction ends): a unit of work can then span code that only knows the connection, such as the
+    // loaders and the client-side caches. One current transaction per connection at a time.
+    void makeCurrent();
+    // The connection's current transaction, or null.
+    static Transaction* current(Connection& connection);
+
+    // Runs a statement with positional parameters; its changes wait for commit().
     int execute(const QString& sql, const QVariantList& params = {});
     QList<QVariantList> select(const QString& sql, const QVariantList& params = {});
 
+    // Makes every change permanent. On a server error the transaction is rolled back and the error thrown.
+    void commit();
+    // Undoes every change; does nothing when the transaction is no longer active.
+    void rollback();
+
     Connection& connection() { return m_connection; }
+    void* handle(); // isc_tr_handle*, for Statement; throws when no longer active
+
+    struct Impl; // private to the library
 
 private:
+    friend struct Statement::Impl;
     Connection& m_connection;
-    bool m_owner = false;
-    bool m_done = false;
+    std::unique_ptr<Impl> d;
 };
 
-// Rows locked by an UPDATE that runs in a transaction of its own that does not wait: the lock holds, for
-// every process and workstation attached to the database, until release(), destruction, the connection's
-// close or the process's end. Nothing the update writes is ever committed. The constructor throws Error
-// when the statement fails; isLockConflict() tells that another transaction holds the rows.
+// Rows locked by an UPDATE in a transaction of its own that does not wait: the lock holds, for every
+// process and workstation attached to the database, until release(), destruction, the connection's close
+// or the process's end. Nothing the update writes is ever committed. The constructor throws Error when the
+// statement fails; isLockConflict() tells that another transaction holds the rows. Must not outlive the
+// connection.
 class RowLock {
 public:
     RowLock(Connection& connection, const QString& updateSql);
@@ -176,8 +187,7 @@ public:
     void release();
 
 private:
-    Connection& m_connection;
-    void* m_tr; // isc_tr_handle*, owned
+    std::unique_ptr<Transaction> m_transaction;
     int m_rows = 0;
 };
 
