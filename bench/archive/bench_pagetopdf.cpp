@@ -9,9 +9,9 @@
 //   bench_pagetopdf [runs]        (default 5; median of the runs)
 
 #include "archive/pagetopdf.h"
-#include "capture/imageview.h"
-#include "platform/scanner/imagefiles.h"
-#include "platform/scanner/pagewriter.h"
+#include "pages/imagefiles.h"
+#include "pages/pagewriter.h"
+#include "pages/pictureload.h"
 #include "platform/winpath.h"
 #include "sheet.h"
 #include "tempdrive.h"
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     platform::makePath(QStringLiteral("C:\\ZELGED\\ARQUIVOS"));
     const QString picture = platform::nativePath(Picture);
     QString error;
-    if (!scanner::writeJpeg(bench::makeSheet(), picture, scanner::PageJpegQuality, &error)) {
+    if (!pages::writeJpeg(bench::makeSheet(), picture, pages::PageJpegQuality, &error)) {
         std::fprintf(stderr, "cannot write the page: %s\n", qPrintable(error));
         return 1;
     }
@@ -105,16 +105,16 @@ int main(int argc, char** argv) {
             },
             "jpegtran"));
         // The pixel path's two steps.
-        capture::PictureLoad loaded;
+        pages::PictureLoad loaded;
         load.append(timed(
             [&] {
-                loaded = capture::loadPicture(Picture);
+                loaded = pages::loadPicture(Picture);
                 return loaded.ok();
             },
             "loadPicture"));
-        encode.append(timed(
-            [&] { return !scanner::encodeJpeg(loaded.image, scanner::PageJpegQuality, nullptr).isEmpty(); },
-            "encodeJpeg"));
+        encode.append(
+            timed([&] { return !pages::encodeJpeg(loaded.image, pages::PageJpegQuality, nullptr).isEmpty(); },
+                  "encodeJpeg"));
     }
 
     const double p = median(program), c = median(cjpeg), d = median(djpeg);

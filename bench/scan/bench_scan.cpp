@@ -4,8 +4,8 @@
 //
 //   bench_scan [runs]        (default 7; the median of the runs counts)
 
-#include "platform/scanner/imagefiles.h"
-#include "platform/scanner/pagewriter.h"
+#include "pages/imagefiles.h"
+#include "pages/pagewriter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
     for (bool colour : {true, false}) {
         const QImage page = documentPage(colour);
         QString error;
-        if (!scanner::writeBmp(page, bmp, &error)) {
+        if (!pages::writeBmp(page, bmp, &error)) {
             std::fprintf(stderr, "bitmap: %s\n", qPrintable(error));
             return 1;
         }
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
         for (int run = 0; run < runs; ++run) {
             QElapsedTimer timer;
             timer.start();
-            error = scanner::writeScannedPage(page, folder, QStringLiteral("P0000001_0001"));
+            error = pages::writeScannedPage(page, folder, QStringLiteral("P0000001_0001"));
             ours.push_back(timer.nsecsElapsed() / 1e6);
             if (!error.isEmpty()) {
                 std::fprintf(stderr, "%s\n", qPrintable(error));

@@ -2,9 +2,9 @@
 
 #include "archive/jpegcoefficients.h"
 
-#include "capture/imageview.h"
-#include "platform/scanner/imagefiles.h"
-#include "platform/scanner/pagewriter.h"
+#include "pages/imagefiles.h"
+#include "pages/pagewriter.h"
+#include "pages/pictureload.h"
 #include "platform/winpath.h"
 
 #include <QFile>
@@ -124,7 +124,7 @@ struct PagePicture {
 // Reads `picture`, throwing PdfError with the picture loader's kind of text when it is missing or cannot be
 // read in full.
 void readPicture(const QString& picture, PagePicture& page) {
-    if (capture::pictureKindFor(picture) == capture::PictureKind::Jpeg) {
+    if (pages::pictureKindFor(picture) == pages::PictureKind::Jpeg) {
         const QString native = platform::nativePath(picture);
         QFile file(native);
         // A file that cannot be opened or is empty is left to the loader below, which says why.
@@ -137,11 +137,11 @@ void readPicture(const QString& picture, PagePicture& page) {
                 page.size = page.dct->size();
                 return;
             case JpegCoefficients::Read::Incomplete:
-                fail(capture::pictureErrorText(picture,
-                                               QStringLiteral("o arquivo está incompleto (imagem cortada)")));
+                fail(pages::pictureErrorText(picture,
+                                             QStringLiteral("o arquivo está incompleto (imagem cortada)")));
             case JpegCoefficients::Read::Damaged:
-                fail(capture::pictureErrorText(picture,
-                                               QStringLiteral("o arquivo não é uma imagem JPEG válida")));
+                fail(pages::pictureErrorText(picture,
+                                             QStringLiteral("o arquivo não é uma imagem JPEG válida")));
             case JpegCoefficients::Read::Unsuitable:
                 break;
             }
@@ -149,7 +149,7 @@ void readPicture(const QString& picture, PagePicture& page) {
             page.file.clear();
         }
     }
-    capture::PictureLoad load = capture::loadPicture(picture);
+    pages::PictureLoad load = pages::loadPicture(picture);
     if (!load.ok()) fail(load.error);
     page.image = std::move(load.image);
     page.size = page.image.size();
@@ -159,15 +159,15 @@ void readPicture(const QString& picture, PagePicture& page) {
 // otherwise (and when libjpeg refuses to write the coefficients read).
 QByteArray pageJpeg(const QString& picture, PagePicture& page) {
     if (page.dct) {
-        QByteArray jpeg = page.dct->encode(scanner::PageJpegQuality);
+        QByteArray jpeg = page.dct->encode(pages::PageJpegQuality);
         if (!jpeg.isEmpty()) return jpeg;
         page.dct.reset();
-        capture::PictureLoad load = capture::loadPicture(picture);
+        pages::PictureLoad load = pages::loadPicture(picture);
         if (!load.ok()) fail(load.error);
         page.image = std::move(load.image);
     }
     QString reason;
-    QByteArray jpeg = scanner::encodeJpeg(page.image, scanner::PageJpegQuality, &reason);
+    QByteArray jpeg = pages::encodeJpeg(page.image, pages::PageJpegQuality, &reason);
     if (jpeg.isEmpty())
         fail(QStringLiteral("Não foi possível converter a imagem \"%1\" em JPEG: %2.").arg(picture, reason));
     return jpeg;

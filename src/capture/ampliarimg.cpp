@@ -1,6 +1,6 @@
 #include "capture/ampliarimg.h"
 
-#include "capture/imageview.h"
+#include "pages/pictureload.h"
 #include "shell/dialogs.h"
 
 #include <QEvent>
@@ -32,7 +32,7 @@ void StretchedPicture::paintEvent(QPaintEvent* event) {
 }
 
 std::unique_ptr<TF_AmpliarImg> TF_AmpliarImg::create(const QString& windowsPath, QWidget* parent) {
-    capture::PictureLoad load = capture::loadPicture(windowsPath);
+    pages::PictureLoad load = pages::loadPicture(windowsPath);
     if (!load.ok()) {
         Dialogs::instance().error(load.error);
         return nullptr;

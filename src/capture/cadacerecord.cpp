@@ -2,15 +2,15 @@
 #include "capture/cadace.h"
 #include "capture/cadacehelpers.h"
 #include "capture/documentstorage.h"
-#include "capture/imageview.h"
 #include "capture/pagepreview.h"
 #include "data/dados.h"
-#include "platform/scanner/pagefiles.h"
-#include "platform/scanner/pagewriter.h"
+#include "pages/pagefiles.h"
+#include "pages/pagewriter.h"
+#include "pages/pictureload.h"
 #include "platform/scanner/scansession.h"
 #include "platform/winpath.h"
 #include "shell/dialogs.h"
-#include "shell/helpers.h"
+#include "text/helpers.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
@@ -112,13 +112,13 @@ void TF_CadAce::RefreshPages() {
 
 void TF_CadAce::fillPageList() {
     const QString path = folder();
-    const QStringList list = scanner::pageEntries(path);
+    const QStringList list = pages::pageEntries(path);
     setUpdatesEnabled(false);
     m_fillingList = true;
     m1Items->setStringList(list);
     if (!list.isEmpty()) selectPage(int(list.size()) - 1);
     m_fillingList = false;
-    if (!list.isEmpty()) documento->showPage(capture::PageFilePath(path, list.last()));
+    if (!list.isEmpty()) documento->showPage(pages::PageFilePath(path, list.last()));
     lbqua->setText(QString::number(selectedPage() + 1));
     const bool selected = selectedPage() >= 0;
     m1->setEnabled(selected);
@@ -134,13 +134,13 @@ void TF_CadAce::m1Click() {
         btnExcluir2->setEnabled(false);
         return;
     }
-    documento->showPage(capture::PageFilePath(folder(), pageEntries().at(selectedPage())));
+    documento->showPage(pages::PageFilePath(folder(), pageEntries().at(selectedPage())));
     btnExcluir2->setEnabled(own(btnScanear));
 }
 
 void TF_CadAce::documentoClick() {
     if (selectedPage() < 0) return;
-    TF_AmpliarImg::Ampliar(capture::PageFilePath(folder(), pageEntries().at(selectedPage())), this);
+    TF_AmpliarImg::Ampliar(pages::PageFilePath(folder(), pageEntries().at(selectedPage())), this);
 }
 
 void TF_CadAce::deleteSelectedPage() {
@@ -335,8 +335,8 @@ bool TF_CadAce::importPicture(const QString& nativeFile) {
         return false;
     }
     // The picture becomes the page after the highest one, written as a scanned page is.
-    const QString name = scanner::pageBaseName(process, scanner::highestPage(scanner::pageEntries(path)) + 1);
-    if (const QString error = scanner::writeScannedPage(picture, path, name); !error.isEmpty()) {
+    const QString name = pages::pageBaseName(process, pages::highestPage(pages::pageEntries(path)) + 1);
+    if (const QString error = pages::writeScannedPage(picture, path, name); !error.isEmpty()) {
         Dialogs::instance().error(error);
         return false;
     }

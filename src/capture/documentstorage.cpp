@@ -1,8 +1,8 @@
 #include "capture/documentstorage.h"
 
-#include "platform/scanner/pagefiles.h"
+#include "pages/pagefiles.h"
 #include "platform/winpath.h"
-#include "shell/helpers.h"
+#include "text/helpers.h"
 
 #include <QFile>
 
@@ -77,7 +77,7 @@ QString newProcessCodeProblem(const QString& code) {
 }
 
 QString pageFileName(const QString& process, int page) {
-    return scanner::pageBaseName(process, page) + QStringLiteral(".jpg");
+    return pages::pageBaseName(process, page) + QStringLiteral(".jpg");
 }
 
 QStringList deletePages(const QString& folder, const QStringList& names) {

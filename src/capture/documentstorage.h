@@ -36,7 +36,7 @@ QString folderSegmentProblem(const QString& segment);
 QString newProcessCodeProblem(const QString& code);
 
 // P0000001, 3 -> "P0000001_0003.jpg". The page list, page numbers and the writing of a page are those of
-// the scanner layer (platform/scanner/pagefiles.h, pagewriter.h), the one set every page goes through.
+// the page library (pages/pagefiles.h, pagewriter.h), the one set every page goes through.
 QString pageFileName(const QString& process, int page);
 
 // Deletes folder\name for each name; returns the names that could not be deleted.

@@ -1,6 +1,6 @@
 #include "capture/pagepreview.h"
 
-#include "capture/imageview.h"
+#include "pages/pictureload.h"
 #include "shell/dialogs.h"
 
 #include <QMouseEvent>
@@ -15,7 +15,7 @@ PagePreview::PagePreview(QWidget* parent) : QWidget(parent) {
 }
 
 bool PagePreview::showPage(const QString& windowsPath) {
-    capture::PictureLoad load = capture::loadPicture(windowsPath, size());
+    pages::PictureLoad load = pages::loadPicture(windowsPath, size());
     if (!load.ok()) {
         Dialogs::instance().error(load.error);
         return false;
@@ -38,7 +38,7 @@ void PagePreview::clear() {
 
 QRect PagePreview::pictureRect() const {
     if (m_image.isNull()) return QRect();
-    return QRect(QPoint(0, 0), capture::fitInside(m_fullSize, size()));
+    return QRect(QPoint(0, 0), pages::fitInside(m_fullSize, size()));
 }
 
 void PagePreview::setCaption(const QString& caption) {
@@ -60,7 +60,7 @@ void PagePreview::paintEvent(QPaintEvent*) {
 void PagePreview::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (m_image.isNull()) return;
-    const QSize target = capture::fitInside(m_fullSize, size());
+    const QSize target = pages::fitInside(m_fullSize, size());
     if (target == m_image.size()) return;
     if (target.width() <= m_image.width() && target.height() <= m_image.height()) {
         m_image = m_image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -73,8 +73,8 @@ void PagePreview::resizeEvent(QResizeEvent* event) {
 
 void PagePreview::refit() {
     m_refitPending = false;
-    if (m_image.isNull() || capture::fitInside(m_fullSize, size()) == m_image.size()) return;
-    capture::PictureLoad load = capture::loadPicture(m_path, size());
+    if (m_image.isNull() || pages::fitInside(m_fullSize, size()) == m_image.size()) return;
+    pages::PictureLoad load = pages::loadPicture(m_path, size());
     if (!load.ok()) {
         // The page changed or vanished since it was shown: say so, and keep drawing the picture held.
         Dialogs::instance().error(load.error);

@@ -1,7 +1,7 @@
 #include "capture/processcodes.h"
 
 #include "data/clientdataset.h"
-#include "shell/helpers.h"
+#include "text/helpers.h"
 
 namespace capture {
 

@@ -192,6 +192,12 @@ QVariant ClientDataSet::value(const QString& field) const {
     return m_rows.at(m_current)->values.at(f);
 }
 
+QVariant ClientDataSet::valueAt(int index, const QString& field) const {
+    const int f = requireField(field);
+    if (index < 0 || index >= m_rows.size()) return {};
+    return m_rows.at(index)->values.at(f);
+}
+
 QVariantMap ClientDataSet::currentRow() const {
     QVariantMap map;
     for (const QString& f : m_fields) map.insert(f, value(f));

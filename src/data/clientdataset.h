@@ -80,6 +80,9 @@ public:
     double asFloat(const QString& field) const { return value(field).toDouble(); }
     bool isNull(const QString& field) const { return value(field).isNull(); }
     QVariantMap currentRow() const;
+    // The value of `field` in fetched row `index` (0-based, as recNo()) without moving to it; null past the
+    // fetched rows. For grids, which must not move the current row while they paint.
+    QVariant valueAt(int index, const QString& field) const;
 
     // Editing
     void append();

@@ -74,8 +74,9 @@ bool ImportRun::answered(Secret which, const QString& caption, const QString& pr
 RunResult ImportRun::importMonth(const QString& month, const QString& folder, const QStringList& importList,
                                  bool selected) {
     const Session& session = m_dados.session;
-    if (!selected || importList.isEmpty()) return refuse(runtext::NoFiles);
+    // A month that cannot exist has no files either: naming the month is the useful answer.
     if (!monthAccepted(month, session.exercicio)) return refuse(runtext::InvalidMonth);
+    if (!selected || importList.isEmpty()) return refuse(runtext::NoFiles);
     if (session.lbsituacao.contains(month.trimmed() + QLatin1Char('S'))) return refuse(runtext::LockedMonth);
 
     const RunInputs in = RunInputs::make(month, session, folder);

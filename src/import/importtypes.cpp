@@ -20,9 +20,10 @@ RunInputs RunInputs::make(const QString& month, const Session& session, const QS
 }
 
 QString separatorFor(const QString& folder) {
-    // "C:\" already ends with its separator; so does any folder given with a trailing one.
-    return folder.endsWith(QLatin1Char('\\')) || folder.endsWith(QLatin1Char('/')) ? QString()
-                                                                                   : QStringLiteral("\\");
+    // "C:\" already ends with its separator; so does any folder given with a trailing one. A native folder
+    // (outside drive C: and the network root) is joined the native way, since it is never mapped.
+    if (folder.endsWith(QLatin1Char('\\')) || folder.endsWith(QLatin1Char('/'))) return {};
+    return folder.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : QStringLiteral("\\");
 }
 
 QString unitPrefixFor(const QString& entity) {

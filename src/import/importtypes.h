@@ -21,7 +21,7 @@ struct RunInputs {
     QString lbnossa;    // import-variant flag, "S" or "N"
     QString lbdir;      // entity code, such as P231
     QString folder;     // the chosen folder, Windows form
-    QString separator;  // between folder and file name: empty for "C:\", otherwise "\"
+    QString separator;  // between folder and file name: empty for "C:\", "/" for a native folder, else "\"
     QString unitPrefix; // SAGRES only: six-character unit code of the entity, or empty
 
     // The inputs for month `month` (MM/AAAA) read from `folder`, with the entity, year and flag of `session`.

@@ -1,7 +1,7 @@
 #include "import/lookups.h"
 
 #include "import/textrules.h"
-#include "shell/helpers.h"
+#include "text/helpers.h"
 
 namespace importer {
 

@@ -1,6 +1,6 @@
 #include "import/pastagridmodel.h"
 
-#include "shell/helpers.h"
+#include "text/helpers.h"
 
 #include <QDate>
 

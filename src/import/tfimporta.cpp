@@ -194,6 +194,12 @@ void TFimporta::imprime2Click() {
         outcome = m_run->importMonth(monthText(), m_folder, importEntries(), selectedEntry() >= 0).outcome;
     });
     if (m_host->dialog) m_host->processingClosed();
+    // The position labels tell where a run is, or where it stopped; a finished run leaves nothing to point
+    // at.
+    if (outcome == importer::Outcome::Completed) {
+        lblinha->clear();
+        lberro->clear();
+    }
     reopenGrid();
     // After a failed authentication the button stays disabled until the screen is opened again.
     imprime2->setEnabled(outcome != importer::Outcome::Denied);

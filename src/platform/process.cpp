@@ -7,7 +7,49 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <clocale>
+#include <csignal>
+#include <locale.h>
+#include <sys/prctl.h>
+
 namespace platform {
+
+namespace {
+
+bool localeExists(const QByteArray& name) {
+    const locale_t locale = ::newlocale(LC_ALL_MASK, name.constData(), locale_t(nullptr));
+    if (!locale) return false;
+    ::freelocale(locale);
+    return true;
+}
+
+bool namesUtf8(const QByteArray& name) {
+    const QByteArray lower = name.toLower();
+    return lower.contains("utf-8") || lower.contains("utf8");
+}
+
+} // namespace
+
+QString childLocale() {
+    // The locale the user chose, when it is a UTF-8 one that is installed; the first of LC_ALL, LC_CTYPE
+    // and LANG that is set is the one in force.
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const QByteArray value = qgetenv(variable);
+        if (value.isEmpty()) continue;
+        if (namesUtf8(value) && localeExists(value)) return QString::fromLatin1(value);
+        break;
+    }
+    if (localeExists("pt_BR.UTF-8")) return QStringLiteral("pt_BR.UTF-8");
+    return QStringLiteral("C.UTF-8");
+}
+
+QProcessEnvironment childEnvironment() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString locale = childLocale();
+    environment.insert(QStringLiteral("LANG"), locale);
+    environment.insert(QStringLiteral("LC_ALL"), locale);
+    return environment;
+}
 
 namespace {
 
@@ -44,6 +86,7 @@ bool startDetached(const QString& windowsProgramPath, const QStringList& args) {
     process.setArguments(args);
     process.setWorkingDirectory(info.absolutePath());
     process.setStandardInputFile(QProcess::nullDevice());
+    process.setProcessEnvironment(childEnvironment());
     return process.startDetached();
 }
 
@@ -51,9 +94,12 @@ namespace {
 
 // Like a program in its own console: its output is shown, not collected (a pipe nobody reads would fill
 // up), and it gets no input to wait for.
+// A program we wait for ends with us: killed or not, the program never leaves an orphan behind.
 void runInConsole(QProcess& process) {
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.setStandardInputFile(QProcess::nullDevice());
+    process.setProcessEnvironment(childEnvironment());
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     process.start();
 }
 
@@ -108,8 +154,11 @@ void shellPrint(const QString& windowsFile) {
     // Errors are ignored on purpose: the print action is fire-and-forget and the callers go on with the next
     // file whatever happens. CUPS reports a job's own failures to the user. An absolute path can never be
     // taken for an option of lp.
-    if (!QProcess::startDetached(QStringLiteral("lp"), {QFileInfo(native).absoluteFilePath()}))
-        qWarning("shellPrint: lp could not be started for %s", qUtf8Printable(native));
+    QProcess lp;
+    lp.setProgram(QStringLiteral("lp"));
+    lp.setArguments({QFileInfo(native).absoluteFilePath()});
+    lp.setProcessEnvironment(childEnvironment());
+    if (!lp.startDetached()) qWarning("shellPrint: lp could not be started for %s", qUtf8Printable(native));
 }
 
 void trimWorkingSet() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +35,14 @@ struct RunResult {
 // its end with no time limit. Its output goes to ours; it reads nothing.
 RunResult runProgram(const QString& program, const QStringList& arguments,
                      const QString& windowsWorkingFolder = {});
+
+// The locale child programs run in: the user's when it is an installed UTF-8 locale, else pt_BR.UTF-8 when
+// installed, else C.UTF-8 (always present). pdftk (Java) cannot open a file whose name holds an accent under
+// a locale that is not installed.
+QString childLocale();
+
+// Our environment with LANG and LC_ALL set to childLocale(): every child program gets it.
+QProcessEnvironment childEnvironment();
 
 // Last-modified time of the running program's file; invalid when that file is gone.
 QDateTime programFileDate();

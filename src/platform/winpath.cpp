@@ -57,8 +57,17 @@ QString resolveBelow(const QString& root, QStringView rest) {
 
 } // namespace
 
+QString defaultDriveCRoot() {
+    // A folder of its own, as Wine keeps its drive_c: with case-insensitive matching the home folder itself
+    // would make a checkout cloned as ~/zelged into "C:\ZELGED\".
+    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    if (dataHome.isEmpty() || !QDir::isAbsolutePath(dataHome))
+        dataHome = QDir::homePath() + QStringLiteral("/.local/share");
+    return QDir::cleanPath(dataHome + QStringLiteral("/zelged/drive_c"));
+}
+
 QString driveCRoot() {
-    return rootFromEnvironment("ZELGED_DRIVE_C", QDir::homePath());
+    return rootFromEnvironment("ZELGED_DRIVE_C", defaultDriveCRoot());
 }
 
 QString networkRoot() {
@@ -81,6 +90,12 @@ QString nativePath(const QString& path) {
     }
     if (text[0] == QLatin1Char('\\')) return resolveBelow(driveCRoot(), text.sliced(1));
     return resolveBelow(QDir::currentPath(), text);
+}
+
+QString joinPath(const QString& folder, const QString& name) {
+    if (folder.isEmpty() || folder.endsWith(QLatin1Char('\\')) || folder.endsWith(QLatin1Char('/')))
+        return folder + name;
+    return folder + (folder.startsWith(QLatin1Char('/')) ? QLatin1Char('/') : QLatin1Char('\\')) + name;
 }
 
 bool makePath(const QString& windowsFolder) {

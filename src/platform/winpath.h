@@ -9,8 +9,11 @@
 // workstations; these functions turn such a path into a native one at the moment of a file-system call.
 namespace platform {
 
-// Native folder standing for drive C: ($ZELGED_DRIVE_C, else the user's home folder).
+// Native folder standing for drive C: ($ZELGED_DRIVE_C, else defaultDriveCRoot()).
 QString driveCRoot();
+
+// $XDG_DATA_HOME/zelged/drive_c, by default ~/.local/share/zelged/drive_c.
+QString defaultDriveCRoot();
 
 // Native folder under which the servers' shares are mounted, one folder per host ($ZELGED_NETWORK, else
 // /mnt/zelged).
@@ -33,6 +36,10 @@ QString nativePath(const QString& path);
 
 // Creates the folder and its missing parents; true when it exists afterwards.
 bool makePath(const QString& windowsFolder);
+
+// `name` inside `folder`, joined the way the folder is written: "\" for a Windows-form folder, "/" for a
+// native one; no second separator when the folder ends with one.
+QString joinPath(const QString& folder, const QString& name);
 
 // True for an existing entry that is not a folder.
 bool fileExists(const QString& windowsPath);

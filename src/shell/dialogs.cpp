@@ -52,6 +52,16 @@ bool QtDialogs::confirm(const QString& text, const QString& caption, bool defaul
                   defaultNo ? QMessageBox::No : QMessageBox::Yes) == QMessageBox::Yes;
 }
 
+bool Dialogs::messageOkCancel(const QString& text, const QString&) {
+    message(text);
+    return true;
+}
+
+bool QtDialogs::messageOkCancel(const QString& text, const QString& caption) {
+    return runBox(QMessageBox::NoIcon, caption, text, QMessageBox::Ok | QMessageBox::Cancel,
+                  QMessageBox::Ok) == QMessageBox::Ok;
+}
+
 bool QtDialogs::input(const QString& caption, const QString& prompt, QString& value) {
     // A real modal dialog with its own event loop: a posted WM_MASKINPUT reaches the calling screen
     // while it runs.

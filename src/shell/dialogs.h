@@ -21,6 +21,9 @@ public:
     virtual void message(const QString& text) = 0;
     // Yes/No box with the question icon; true for Yes. `defaultNo` makes No the default button.
     virtual bool confirm(const QString& text, const QString& caption = {}, bool defaultNo = false) = 0;
+    // A box with its own caption and the buttons OK and Cancel; true for OK. Services that do not replace
+    // it show the plain message box instead (a scripted one logs "message: <text>").
+    virtual bool messageOkCancel(const QString& text, const QString& caption);
     // The standard modal input prompt showing `value`; true and `value` replaced on OK, false and `value`
     // untouched on cancel. A password prompt is masked by posting WM_MASKINPUT first (shell/maskinput.h).
     virtual bool input(const QString& caption, const QString& prompt, QString& value) = 0;
@@ -45,6 +48,7 @@ class QtDialogs : public Dialogs {
 public:
     void message(const QString& text) override;
     bool confirm(const QString& text, const QString& caption = {}, bool defaultNo = false) override;
+    bool messageOkCancel(const QString& text, const QString& caption) override;
     bool input(const QString& caption, const QString& prompt, QString& value) override;
     void error(const QString& text) override;
     QString openFile(const QString& caption, const QString& folder, const QString& filter) override;

@@ -3,7 +3,7 @@
 #include "platform/process.h"
 #include "platform/winpath.h"
 #include "shell/dialogs.h"
-#include "shell/helpers.h"
+#include "text/helpers.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -258,8 +258,9 @@ void TF_menu::buildMenu() {
     registers->addSeparator();
     addScreen(registers, QStringLiteral("&Gestoras"), "Gestoras1", QStringLiteral("gestora"));
     registers->addSeparator();
-    registers->addAction(QStringLiteral("&Pastas"))->setObjectName(QStringLiteral("Pastas1")); // no action
+    addScreen(registers, QStringLiteral("&Pastas"), "Pastas1", QStringLiteral("subpasta"));
     registers->addSeparator();
+    addScreen(registers, QStringLiteral("Grupos"), "Grupos1", QStringLiteral("grupo"));
 
     QMenu* reports = menuBar()->addMenu(QStringLiteral("Relatórios"));
     reports->setObjectName(QStringLiteral("Relatorios1"));

@@ -45,7 +45,7 @@ public:
     explicit TF_menu(QWidget* parent = nullptr);
     ~TF_menu() override;
 
-    // Screens are opened by key: "credor", "gestora", "subpasta", "fechamento", "acervo", "cadace",
+    // Screens are opened by key: "credor", "gestora", "subpasta", "grupo", "fechamento", "acervo", "cadace",
     // "importacao", "rel_resumo", "rel_naoescaneados", "rel_escaneados".
     void registerScreen(const QString& key, ScreenFactory factory);
     bool hasScreen(const QString& key) const { return m_screens.contains(key); }

@@ -1,6 +1,6 @@
 #include "shell/msgprocess.h"
 
-#include "shell/helpers.h"
+#include "text/helpers.h"
 
 #include <QApplication>
 #include <QCloseEvent>

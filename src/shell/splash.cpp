@@ -1,7 +1,7 @@
 #include "shell/splash.h"
 
 #include "platform/winpath.h"
-#include "shell/helpers.h"
+#include "text/helpers.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>

@@ -4,15 +4,18 @@
 #include "data/location.h"
 #include "platform/shortdate.h"
 #include "platform/singleinstance.h"
+#include "platform/termination.h"
 #include "platform/winpath.h"
 #include "platform/workstation.h"
 #include "shell/dialogs.h"
 #include "shell/mainwindow.h"
 #include "shell/splash.h"
+#include "shell/translations.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
+#include <QDialog>
 #include <QIcon>
 #include <QLabel>
 #include <QTimer>
@@ -38,7 +41,18 @@ public:
     }
 };
 
-void requestEnd() { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); }
+void requestEnd() {
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+// SIGTERM or SIGINT: the program ends as with "Sair". Open screens are closed first; the event loops end,
+// and work in progress (an import's files, a scan's pages) stops at its next item. The connections are
+// closed only once control is back in RunProgram, when no handler is using them any more.
+void endOnSignal() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible()) dialog->reject();
+    QCoreApplication::exit(0);
+}
 
 } // namespace
 
@@ -79,7 +93,16 @@ void ConnectMainWindow(TF_menu& menu, TDados& dados) {
 }
 
 int RunProgram(int& argc, char** argv, const std::function<void(TF_menu&)>& registerScreens) {
+    // Before the first database call, so that the database client leaves these signals to the program.
+    platform::ignoreBrokenPipes();
+    platform::installTerminationHandlers();
     ZelgedApplication app(argc, argv);
+    if (!installPortugueseTranslations(app))
+        qWarning(
+            "As traduções do Qt (qt6-translations-l10n) não estão instaladas: diálogos do Qt em inglês.");
+    platform::TerminationWatcher terminationWatcher;
+    QObject::connect(&terminationWatcher, &platform::TerminationWatcher::terminationRequested, &app,
+                     [] { endOnSignal(); });
 
     platform::SingleInstance instance(ApplicationTitle);
     if (instance.anotherIsRunning()) return 0;
@@ -122,5 +145,7 @@ int RunProgram(int& argc, char** argv, const std::function<void(TF_menu&)>& regi
     if (!dateOk) return 0;
 
     menu.show();
-    return app.exec();
+    const int code = app.exec();
+    if (menu.isVisible()) menu.close(); // ended by a signal: close as "Sair" does
+    return code;
 }

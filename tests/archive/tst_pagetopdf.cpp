@@ -1,5 +1,5 @@
 #include "archive/pagetopdf.h"
-#include "platform/scanner/imagefiles.h"
+#include "pages/imagefiles.h"
 #include "platform/winpath.h"
 #include "tempdrive.h"
 
@@ -74,7 +74,7 @@ QString writePage(const QString& name, const QImage& page) {
     const QString native = platform::nativePath(path);
     if (name.endsWith(QLatin1String(".bmp"))) {
         QString error;
-        if (!scanner::writeBmp(page, native, &error))
+        if (!pages::writeBmp(page, native, &error))
             qFatal("cannot write %s: %s", qPrintable(path), qPrintable(error));
     } else {
         QImageWriter writer(native, "jpeg");
@@ -429,7 +429,7 @@ private slots:
         const QString source = platform::nativePath(picture);
         const QImage page = makeDetailedPage(pixels, grey);
         QString error;
-        QVERIFY2(scanner::writeJpeg(page, source, quality, &error), qPrintable(error));
+        QVERIFY2(pages::writeJpeg(page, source, quality, &error), qPrintable(error));
 
         QVERIFY(PageToPdf(picture, Target, WriteCondition::PictureExists));
         const QByteArray jpeg = embeddedJpeg(platform::nativePath(Target));
@@ -446,7 +446,7 @@ private slots:
             QVERIFY(embeddedPixels != sourcePixels);
             // The same picture compressed again from its decoded pixels, for comparison.
             const QString reencoded = drive->native(QStringLiteral("reencoded.jpg"));
-            writeAll(reencoded, scanner::encodeJpeg(decoded, 50, &error));
+            writeAll(reencoded, pages::encodeJpeg(decoded, 50, &error));
             const double requantised = meanDifference(embedded, decoded);
             const double fromPixels = meanDifference(QImage::fromData(djpeg(reencoded)), decoded);
             QVERIFY2(requantised < 1.05 * fromPixels + 0.2,

@@ -2,7 +2,7 @@
 #include "capture/documentstorage.h"
 #include "capture/pagepreview.h"
 #include "capturefixture.h"
-#include "platform/scanner/pagefiles.h"
+#include "pages/pagefiles.h"
 #include "sanetestsupport.h"
 #include "scripteddialogs.h"
 
@@ -270,7 +270,7 @@ private slots:
         dialogs->dialogs.confirmAnswers = {true};
         s->btnExcluir->click();
         QCOMPARE(log(), QStringList{"confirm: Tem Certeza que Deseja Excluir esse Documento ?"});
-        QVERIFY(scanner::pageEntries(folder).isEmpty());
+        QVERIFY(pages::pageEntries(folder).isEmpty());
         QVERIFY(platform::dirExists(folder));
         QCOMPARE(w->count(QStringLiteral("SELECT COUNT(*) FROM ACERVO WHERE PROCESSO = 'P0320001'")), 0);
         QCOMPARE(w->count(QStringLiteral("SELECT COUNT(*) FROM PASTA WHERE PROCESSO = 'P0320001'")), 0);
@@ -530,7 +530,7 @@ private slots:
         }
         QVERIFY(!own(s->PanelReferencias));
         QCOMPARE(s->record().editMode, capture::EditMode::None);
-        QCOMPARE(scanner::pageEntries(folder), QStringList{"P0000001_0001.jpg"});
+        QCOMPARE(pages::pageEntries(folder), QStringList{"P0000001_0001.jpg"});
         QCOMPARE(w->count(QStringLiteral("SELECT COUNT(*) FROM ACERVO")), 3);
         // "&Incluir" is not guarded; its "Gravar" is.
         s->btIncluir->click();
@@ -603,7 +603,7 @@ private slots:
         QCOMPARE(log(), QStringList(2, "confirm: Tem Certeza que Deseja Excluir esse Documento ?"));
         QCOMPARE(listed().size(), 0);
         QCOMPARE(s->lbqua->text(), QStringLiteral("0"));
-        QVERIFY(scanner::pageEntries(folder).isEmpty());
+        QVERIFY(pages::pageEntries(folder).isEmpty());
         QCOMPARE(w->count(QStringLiteral("SELECT COUNT(*) FROM ACERVO WHERE PROCESSO = 'P0000001'")), 1);
     }
 

@@ -2,7 +2,7 @@
 #include "capture/documentstorage.h"
 #include "capture/pagepreview.h"
 #include "capturefixture.h"
-#include "platform/scanner/pagefiles.h"
+#include "pages/pagefiles.h"
 #include "platform/scanner/scansession.h"
 #include "platform/scanner/sourcesettings.h"
 #include "sanetestsupport.h"

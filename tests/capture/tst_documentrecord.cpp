@@ -4,7 +4,7 @@
 #include "capture/processcodes.h"
 #include "capturefixture.h"
 #include "data/clientdataset.h"
-#include "platform/scanner/pagefiles.h"
+#include "pages/pagefiles.h"
 
 #include <QtTest>
 
@@ -242,7 +242,7 @@ private slots:
         r->yearLocked = true;
         int asked = 0;
         const auto confirm = [&] { return ++asked, true; };
-        const QStringList pages = scanner::pageEntries(folder);
+        const QStringList pages = pages::pageEntries(folder);
         for (const capture::RecordResult& result :
              {r->Editar(), r->Gravar(fields(QStringLiteral("P0000001")), QStringLiteral("5")),
               r->Excluir(folder, pages, confirm), r->DeletarPaginas(folder, pages, confirm)}) {
@@ -251,26 +251,26 @@ private slots:
         }
         QCOMPARE(asked, 0);
         QCOMPARE(r->editMode, capture::EditMode::None);
-        QCOMPARE(scanner::pageEntries(folder).size(), 3);
+        QCOMPARE(pages::pageEntries(folder).size(), 3);
         QCOMPARE(documents(), 1);
         QCOMPARE(w->select(QStringLiteral("SELECT CREDOR FROM ACERVO")).first().first().toString(),
                  QStringLiteral("FORNECEDOR A"));
         // "&Incluir" and the Delete key are not guarded.
         QVERIFY(!r->Incluir().isEmpty());
         QVERIFY(capture::DocumentRecord::DeletePage(folder, pages.first()));
-        QCOMPARE(scanner::pageEntries(folder).size(), 2);
+        QCOMPARE(pages::pageEntries(folder).size(), 2);
     }
 
     void deletingTheDocumentRemovesPagesAndRowsButNotTheFolder() {
         const QString folder = importedDocumentWithPages();
         w->addProcess(QStringLiteral("P0000002"), 5, 1, month, QStringLiteral("FORNECEDOR B"));
-        const QStringList pages = scanner::pageEntries(folder);
+        const QStringList pages = pages::pageEntries(folder);
         QCOMPARE(r->Excluir(folder, pages, [] { return false; }).status, RecordStatus::NotConfirmed);
-        QCOMPARE(scanner::pageEntries(folder).size(), 3);
+        QCOMPARE(pages::pageEntries(folder).size(), 3);
         QCOMPARE(documents(), 1);
 
         QVERIFY(r->Excluir(folder, pages, [] { return true; }).ok());
-        QVERIFY(scanner::pageEntries(folder).isEmpty());
+        QVERIFY(pages::pageEntries(folder).isEmpty());
         QVERIFY(platform::dirExists(folder));
         QCOMPARE(documents(), 0);
         QCOMPARE(w->select(QStringLiteral("SELECT PROCESSO FROM PASTA")),
@@ -279,8 +279,8 @@ private slots:
 
     void deletingPagesKeepsTheRows() {
         const QString folder = importedDocumentWithPages();
-        QVERIFY(r->DeletarPaginas(folder, scanner::pageEntries(folder), [] { return true; }).ok());
-        QVERIFY(scanner::pageEntries(folder).isEmpty());
+        QVERIFY(r->DeletarPaginas(folder, pages::pageEntries(folder), [] { return true; }).ok());
+        QVERIFY(pages::pageEntries(folder).isEmpty());
         QCOMPARE(documents(), 1);
         QCOMPARE(processes(), 1);
     }
@@ -289,8 +289,8 @@ private slots:
         const QString folder = importedDocumentWithPages();
         r->Incluir();
         QVERIFY(r->isNew());
-        QVERIFY(r->Excluir(folder, scanner::pageEntries(folder), [] { return true; }).ok());
-        QCOMPARE(scanner::pageEntries(folder).size(), 3);
+        QVERIFY(r->Excluir(folder, pages::pageEntries(folder), [] { return true; }).ok());
+        QCOMPARE(pages::pageEntries(folder).size(), 3);
         QCOMPARE(documents(), 1);
         QCOMPARE(processes(), 1);
         QVERIFY(!r->isEditing());

@@ -1,5 +1,5 @@
 #include "capture/documentstorage.h"
-#include "platform/scanner/pagefiles.h"
+#include "pages/pagefiles.h"
 #include "platform/winpath.h"
 #include "tempdrive.h"
 
@@ -89,7 +89,7 @@ private slots:
         touch(folder + QStringLiteral("\\P1_0002.jpg"));
         QCOMPARE(capture::deletePages(folder, {"P1_0001.jpg", "P1_0002.jpg", "P1_0003.jpg"}),
                  QStringList{"P1_0003.jpg"});
-        QVERIFY(scanner::pageEntries(folder).isEmpty());
+        QVERIFY(pages::pageEntries(folder).isEmpty());
         QVERIFY(platform::dirExists(folder));
     }
 };

@@ -1,6 +1,6 @@
 #include "capture/ampliarimg.h"
-#include "capture/imageview.h"
 #include "capture/pagepreview.h"
+#include "pages/pictureload.h"
 #include "platform/winpath.h"
 #include "scripteddialogs.h"
 #include "tempdrive.h"
@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <QtTest>
 
-using capture::PictureKind;
+using pages::PictureKind;
 
 namespace {
 
@@ -95,7 +95,7 @@ private slots:
         QFETCH(QSize, picture);
         QFETCH(QSize, box);
         QFETCH(QSize, drawn);
-        QCOMPARE(capture::fitInside(picture, box), drawn);
+        QCOMPARE(pages::fitInside(picture, box), drawn);
     }
 
     void kindByExtension_data() {
@@ -114,12 +114,12 @@ private slots:
     void kindByExtension() {
         QFETCH(QString, name);
         QFETCH(PictureKind, kind);
-        QCOMPARE(capture::pictureKindFor(name), kind);
+        QCOMPARE(pages::pictureKindFor(name), kind);
     }
 
     void pageFilePathUsesTheWholeEntry() {
-        QCOMPARE(capture::PageFilePath(QStringLiteral("  C:\\A\\1 "),
-                                       QStringLiteral(" P12345678901234567_0001.jpg  ")),
+        QCOMPARE(pages::PageFilePath(QStringLiteral("  C:\\A\\1 "),
+                                     QStringLiteral(" P12345678901234567_0001.jpg  ")),
                  QStringLiteral("C:\\A\\1\\P12345678901234567_0001.jpg"));
     }
 
@@ -189,8 +189,8 @@ private slots:
         QFETCH(QByteArray, format);
         QFETCH(QString, reason);
         const QString path = writePage(name, makePage(QSize(60, 40)), format.constData());
-        const capture::PictureLoad load = capture::loadPicture(path);
-        QCOMPARE(load.error, reason.isEmpty() ? QString() : capture::pictureErrorText(path, reason));
+        const pages::PictureLoad load = pages::loadPicture(path);
+        QCOMPARE(load.error, reason.isEmpty() ? QString() : pages::pictureErrorText(path, reason));
         QCOMPARE(load.image.isNull(), !reason.isEmpty());
     }
 
@@ -230,8 +230,7 @@ private slots:
         QVERIFY(panel.showPage(good));
         const QImage before = panel.documento()->picture();
         QVERIFY(!panel.showPage(bad));
-        QCOMPARE(dialogs->log,
-                 QStringList{QStringLiteral("error: ") + capture::pictureErrorText(bad, reason)});
+        QCOMPARE(dialogs->log, QStringList{QStringLiteral("error: ") + pages::pictureErrorText(bad, reason)});
         QVERIFY(dialogs->log.first().contains(bad));
         QCOMPARE(panel.documento()->pagePath(), good);
         QCOMPARE(panel.documento()->picture(), before);
@@ -242,12 +241,12 @@ private slots:
         // Bytes after the end marker (some scanners pad their files) do not make a page incomplete.
         QByteArray jpeg = encoded(makePage(QSize(640, 480)), "jpeg");
         const QString padded = writeBytes(QStringLiteral("P100_0005.jpg"), jpeg + QByteArray(1000, '\0'));
-        QVERIFY(capture::loadPicture(padded).ok());
+        QVERIFY(pages::loadPicture(padded).ok());
         const QString exact = writeBytes(QStringLiteral("P100_0006.jpg"), jpeg);
-        QVERIFY(capture::loadPicture(exact, QSize(100, 100)).ok());
+        QVERIFY(pages::loadPicture(exact, QSize(100, 100)).ok());
         const QString bmp =
             writeBytes(QStringLiteral("P100_0007.bmp"), encoded(makePage(QSize(641, 479)), "bmp"));
-        QCOMPARE(capture::loadPicture(bmp).image.size(), QSize(641, 479));
+        QCOMPARE(pages::loadPicture(bmp).image.size(), QSize(641, 479));
     }
 
     void captionFollowsThePreview() {
@@ -383,7 +382,7 @@ private slots:
         QVERIFY(!TF_AmpliarImg::Ampliar(path));
         QCOMPARE(dialogs->log,
                  QStringList{QStringLiteral("error: ") +
-                             capture::pictureErrorText(path, "o arquivo não é uma imagem JPEG válida")});
+                             pages::pictureErrorText(path, "o arquivo não é uma imagem JPEG válida")});
         QCoreApplication::processEvents();
         QVERIFY(!shown);
     }

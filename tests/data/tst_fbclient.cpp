@@ -146,6 +146,105 @@ private slots:
         QCOMPARE(conn.select(QStringLiteral("SELECT COUNT(*) FROM EXERCICIO")).first().first().toInt(), 13);
     }
 
+    // ---- transactions ----
+
+    // A second attachment, as another workstation sees the database.
+    int countFromOutside(const QString& where) {
+        fb::Connection other;
+        other.params = fb::standardParams(db);
+        other.open();
+        return other.select(QStringLiteral("SELECT COUNT(*) FROM GRUPO WHERE ") + where)
+            .first()
+            .first()
+            .toInt();
+    }
+    QString descricao(int id) {
+        return conn.select(QStringLiteral("SELECT DESCRICAO FROM GRUPO WHERE ID_GRU = ?"), {id})
+            .value(0)
+            .value(0)
+            .toString();
+    }
+
+    void transactionChangesShowOnlyAfterCommit() {
+        conn.execute(QStringLiteral("DELETE FROM GRUPO WHERE ID_GRU BETWEEN 100 AND 199"));
+        fb::Transaction t(conn);
+        QVERIFY(t.isActive());
+        t.execute(QStringLiteral("INSERT INTO GRUPO (ID_GRU, DESCRICAO) VALUES (?, ?)"),
+                  {100, QStringLiteral("UM")});
+        QCOMPARE(t.execute(QStringLiteral("INSERT INTO GRUPO (ID_GRU, DESCRICAO) VALUES (101, 'DOIS')")), 1);
+        // The transaction sees its own rows; nobody else does yet.
+        QCOMPARE(t.select(QStringLiteral("SELECT COUNT(*) FROM GRUPO WHERE ID_GRU IN (100, 101)"))
+                     .first()
+                     .first()
+                     .toInt(),
+                 2);
+        QCOMPARE(countFromOutside(QStringLiteral("ID_GRU IN (100, 101)")), 0);
+        t.commit();
+        QVERIFY(!t.isActive());
+        QCOMPARE(countFromOutside(QStringLiteral("ID_GRU IN (100, 101)")), 2);
+        QVERIFY_THROWS_EXCEPTION(fb::Error, t.execute(QStringLiteral("DELETE FROM GRUPO")));
+        QCOMPARE(countFromOutside(QStringLiteral("ID_GRU IN (100, 101)")), 2);
+    }
+
+    // Every way a transaction ends without commit undoes all it did; a failed statement in it changes
+    // nothing of its own and leaves it usable.
+    void uncommittedTransactionsChangeNothing_data() {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("rollback") << "rollback";
+        QTest::newRow("destroyed") << "destroyed";
+        QTest::newRow("connection closed") << "close";
+    }
+    void uncommittedTransactionsChangeNothing() {
+        QFETCH(QString, end);
+        conn.execute(QStringLiteral("DELETE FROM GRUPO WHERE ID_GRU BETWEEN 100 AND 199"));
+        conn.execute(QStringLiteral("INSERT INTO GRUPO (ID_GRU, DESCRICAO) VALUES (110, 'ANTES')"));
+        {
+            fb::Transaction t(conn);
+            t.execute(QStringLiteral("UPDATE GRUPO SET DESCRICAO = 'DEPOIS' WHERE ID_GRU = 110"));
+            t.execute(QStringLiteral("INSERT INTO GRUPO (ID_GRU, DESCRICAO) VALUES (111, 'NOVO')"));
+            QVERIFY_THROWS_EXCEPTION(
+                fb::Error,
+                t.execute(QStringLiteral("INSERT INTO GRUPO (ID_GRU, DESCRICAO) VALUES (111, 'OUTRO')")));
+            QVERIFY(t.isActive());
+            QCOMPARE(t.select(QStringLiteral("SELECT DESCRICAO FROM GRUPO WHERE ID_GRU = 111"))
+                         .value(0)
+                         .value(0)
+                         .toString(),
+                     QStringLiteral("NOVO"));
+            if (end == QLatin1String("rollback")) {
+                t.rollback();
+                QVERIFY(!t.isActive());
+                t.rollback(); // harmless
+            } else if (end == QLatin1String("close")) {
+                conn.close();
+                QVERIFY(!t.isActive());
+                conn.open();
+            }
+        }
+        QCOMPARE(descricao(110), QStringLiteral("ANTES"));
+        QCOMPARE(countFromOutside(QStringLiteral("ID_GRU = 111")), 0);
+    }
+
+    // The rows a transaction changed stay its own until it ends: another attachment that will not wait is
+    // refused the same row.
+    void transactionHoldsItsRowsUntilItEnds() {
+        conn.execute(QStringLiteral("DELETE FROM GRUPO WHERE ID_GRU BETWEEN 100 AND 199"));
+        conn.execute(QStringLiteral("INSERT INTO GRUPO (ID_GRU, DESCRICAO) VALUES (120, 'A')"));
+        fb::Transaction t(conn);
+        t.execute(QStringLiteral("UPDATE GRUPO SET DESCRICAO = 'B' WHERE ID_GRU = 120"));
+        const QByteArray out = isql(QStringLiteral(
+            "SET TRANSACTION NO WAIT; UPDATE GRUPO SET DESCRICAO = 'C' WHERE ID_GRU = 120; COMMIT;"));
+        QVERIFY2(out.contains("update conflicts") || out.contains("deadlock"), out.constData());
+        t.commit();
+        QCOMPARE(descricao(120), QStringLiteral("B"));
+    }
+
+    void transactionNeedsAnOpenConnection() {
+        fb::Connection closed;
+        closed.params = fb::standardParams(db);
+        QVERIFY_THROWS_EXCEPTION(fb::Error, fb::Transaction{closed});
+    }
+
     void scriptSplitting() {
         const QStringList parts = fb::splitScript(QStringLiteral("-- a comment; with semicolon\nA 'x;y';\n\nB \"q;\";C"));
         QCOMPARE(parts, (QStringList{QStringLiteral("A 'x;y'"), QStringLiteral("B \"q;\""), QStringLiteral("C")}));

@@ -135,26 +135,36 @@ void TestImportScreen::gridFetchesAsItScrolls() {
 void TestImportScreen::monthCheck_data() {
     QTest::addColumn<QString>("month");
     QTest::addColumn<bool>("accepted");
+    QTest::addColumn<bool>("withFiles");
     // Fiscal year 2013; the month text is compared with 01/2013 and 12/2013 as text.
-    QTest::newRow("00/2013 refused") << "00/2013" << false;
-    QTest::newRow("13/2013 refused") << "13/2013" << false;
-    QTest::newRow("01/2013 passes") << "01/2013" << true;
-    QTest::newRow("12/2013 passes") << "12/2013" << true;
-    QTest::newRow("05/2014 passes (between the bounds as text)") << "05/2014" << true;
-    QTest::newRow("13/2012 refused") << "13/2012" << false;
+    QTest::newRow("00/2013 refused") << "00/2013" << false << true;
+    QTest::newRow("13/2013 refused") << "13/2013" << false << true;
+    QTest::newRow("01/2013 passes") << "01/2013" << true << true;
+    QTest::newRow("12/2013 passes") << "12/2013" << true << true;
+    QTest::newRow("05/2014 passes (between the bounds as text)") << "05/2014" << true << true;
+    QTest::newRow("13/2012 refused") << "13/2012" << false << true;
+    // A month that cannot exist has no files: still named as the fault, not "Arquivos Não Encontrados...".
+    QTest::newRow("13/2013 without files") << "13/2013" << false << false;
+    QTest::newRow("00/0000 without files") << "00/0000" << false << false;
 }
 
 void TestImportScreen::monthCheck() {
     QFETCH(QString, month);
     QFETCH(bool, accepted);
+    QFETCH(bool, withFiles);
     ScreenWorkstation ws(QStringLiteral("P231"), QStringLiteral("2013"));
-    writeHarmlessMonth(month.mid(3), month.left(2));
+    if (withFiles) writeHarmlessMonth(month.mid(3), month.left(2));
     TFimporta& screen = ws.open();
     screen.mesano->setText(month);
-    QCOMPARE(screen.importEntries().size(), 1);
+    QCOMPARE(screen.importEntries().size(), withFiles ? 1 : 0);
     screen.imprime2->click();
     QCOMPARE(ws.dialogs->log, QStringList{accepted ? kDone : QStringLiteral("message: Mês Inválido!")});
     QVERIFY(screen.imprime2->isEnabled());
+    // A finished run leaves no position label behind.
+    if (accepted) {
+        QCOMPARE(screen.lblinha->text(), QString());
+        QCOMPARE(screen.lberro->text(), QString());
+    }
     QCOMPARE(importer::ImportRun::monthAccepted(month, QStringLiteral("2013")), accepted);
 }
 
@@ -361,10 +371,12 @@ namespace {
 // Records, with each message, what the processing dialog and the screen showed at that moment.
 class ProbeDialogs : public ScriptedDialogs {
 public:
-    QWidget* screen = nullptr;
+    TFimporta* screen = nullptr;
     QStringList seen;
+    QStringList positions; // the position label at each message
     void message(const QString& text) override {
         ScriptedDialogs::message(text);
+        if (screen) positions << screen->lblinha->text();
         TfrmMsgProcess* dialog = frmMsgProcess();
         seen << text + QStringLiteral(" | ") +
                     (dialog ? dialog->LabelMensagem->text() : QStringLiteral("no dialog")) +
@@ -393,11 +405,13 @@ void TestImportScreen::runShowsProcessingAndPosition() {
              (QStringList{"P000199* | Importando...CP | disabled", "P000105* | Importando...NP | disabled",
                           "Processo Concluido! | no dialog | enabled"}));
     QCOMPARE(ws.count(QStringLiteral("SELECT COUNT(*) FROM PASTA WHERE PROCESSO = 'P000105'")), 0);
-    // The position indicator shows the record type, character and field of the last line cut.
+    // While the loaders run, the position indicator shows the record type, character and field of the last
+    // line cut; a finished run leaves nothing behind.
     QVERIFY2(QRegularExpression(QStringLiteral("^[A-Z]{2}_L ?\\d+_C\\d+$"))
-                 .match(screen.lblinha->text())
+                 .match(probe.positions.value(0))
                  .hasMatch(),
-             qPrintable(screen.lblinha->text()));
+             qPrintable(probe.positions.value(0)));
+    QCOMPARE(screen.lblinha->text(), QString());
     QCOMPARE(screen.DBGrid1->model()->rowCount(), ws.count(QStringLiteral("SELECT COUNT(*) FROM PASTA")));
 }
 

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 using namespace platform;
@@ -40,6 +41,62 @@ QString physical(const QString& native) {
     return QFileInfo(native).canonicalFilePath();
 }
 
+// A one-page PDF, small enough to write by hand.
+QByteArray minimalPdf() {
+    const QList<QByteArray> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>",
+    };
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets.append(pdf.size());
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+// Sets or clears the locale variables for one test, and puts them back.
+class LocaleVariables {
+public:
+    LocaleVariables(const QByteArray& all, const QByteArray& ctype, const QByteArray& lang) {
+        for (const char* name : kNames)
+            m_saved.append(qgetenv(name));
+        const QByteArray values[] = {all, ctype, lang};
+        for (int i = 0; i < 3; ++i)
+            if (values[i].isEmpty())
+                qunsetenv(kNames[i]);
+            else
+                qputenv(kNames[i], values[i]);
+    }
+    ~LocaleVariables() {
+        for (int i = 0; i < 3; ++i)
+            if (m_saved[i].isNull())
+                qunsetenv(kNames[i]);
+            else
+                qputenv(kNames[i], m_saved[i]);
+    }
+
+private:
+    static constexpr const char* kNames[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+    QList<QByteArray> m_saved;
+};
+
+bool processAlive(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype end = text.lastIndexOf(')');
+    return end > 0 && text.mid(end + 2, 1) != "Z"; // a zombie has ended
+}
+
 } // namespace
 
 class TestProcess : public QObject {
@@ -55,6 +112,10 @@ private slots:
     void startDetachedRefuses_data();
     void startDetachedRefuses();
     void shellPrintHandsTheNativeFileToLp();
+    void childLocale_data();
+    void childLocale();
+    void pdftkOpensAccentedNamesUnderAMissingLocale();
+    void waitedProgramDiesWithItsParent();
     void programFileDate();
     void programFileDateOfAVanishedProgram();
 };
@@ -171,6 +232,70 @@ void TestProcess::shellPrintHandsTheNativeFileToLp() {
     QCOMPARE(lines(log).value(1), drive.native("ZELGED/Arquivos/P1_0001.pdf"));
 }
 
+// Child programs get a UTF-8 locale that is installed: the user's, else pt_BR.UTF-8 (which the set-up
+// generates), else C.UTF-8.
+void TestProcess::childLocale_data() {
+    QTest::addColumn<QByteArray>("lcAll");
+    QTest::addColumn<QByteArray>("lcCtype");
+    QTest::addColumn<QByteArray>("lang");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("installed UTF-8 locale kept")
+        << QByteArray("C.UTF-8") << QByteArray() << QByteArray() << "C.UTF-8";
+    QTest::newRow("missing locale") << QByteArray() << QByteArray() << QByteArray("xx_YY.UTF-8")
+                                    << "pt_BR.UTF-8";
+    QTest::newRow("not UTF-8") << QByteArray() << QByteArray() << QByteArray("C") << "pt_BR.UTF-8";
+    QTest::newRow("LC_ALL before LANG")
+        << QByteArray("pt_BR.UTF-8") << QByteArray() << QByteArray("C.UTF-8") << "pt_BR.UTF-8";
+    QTest::newRow("LC_CTYPE before LANG")
+        << QByteArray() << QByteArray("C.UTF-8") << QByteArray("pt_BR.UTF-8") << "C.UTF-8";
+    QTest::newRow("nothing set") << QByteArray() << QByteArray() << QByteArray() << "pt_BR.UTF-8";
+}
+
+void TestProcess::childLocale() {
+    QFETCH(QByteArray, lcAll);
+    QFETCH(QByteArray, lcCtype);
+    QFETCH(QByteArray, lang);
+    QFETCH(QString, expected);
+    LocaleVariables variables(lcAll, lcCtype, lang);
+    QCOMPARE(platform::childLocale(), expected);
+    const QProcessEnvironment environment = platform::childEnvironment();
+    QCOMPARE(environment.value(QStringLiteral("LANG")), expected);
+    QCOMPARE(environment.value(QStringLiteral("LC_ALL")), expected);
+}
+
+// pdftk (Java) cannot open a name holding an accent under a locale that is not installed, as LANG=pt_BR.UTF-8
+// is on a fresh Debian.
+void TestProcess::pdftkOpensAccentedNamesUnderAMissingLocale() {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftk")).isEmpty()) QSKIP("pdftk is not installed");
+    TempDrive drive;
+    const QString input = drive.native(QStringLiteral("CONSTRUTORA D'ÁVILA.pdf"));
+    QFile file(input);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(minimalPdf());
+    file.close();
+    const QString output = drive.native(QStringLiteral("UNIFICADO AÇÃO.pdf"));
+    LocaleVariables variables({}, {}, "xx_YY.UTF-8");
+    const platform::RunResult run = platform::runProgram(
+        QStringLiteral("pdftk"), {input, input, QStringLiteral("cat"), QStringLiteral("output"), output});
+    QVERIFY(run.ok());
+    QVERIFY(QFileInfo(output).size() > 0);
+}
+
+// A program the caller waits for dies with it (a merge killed with the program leaves no pdftk behind).
+void TestProcess::waitedProgramDiesWithItsParent() {
+    TempDrive drive;
+    const QString pidFile = drive.native(QStringLiteral("filho.pid"));
+    QProcess parent;
+    parent.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--wait-for-sleep"), pidFile});
+    QVERIFY(parent.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(lines(pidFile).value(0).toLongLong() > 0, 30000);
+    const qint64 child = lines(pidFile).value(0).toLongLong();
+    QVERIFY(processAlive(child));
+    parent.kill();
+    QVERIFY(parent.waitForFinished(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(!processAlive(child), 30000);
+}
+
 void TestProcess::programFileDate() {
     const QDateTime date = platform::programFileDate();
     QVERIFY(date.isValid());
@@ -197,6 +322,12 @@ int main(int argc, char** argv) {
         const bool before = platform::programFileDate().isValid();
         if (!before || !QFile::remove(self)) return 1;
         std::printf("%s\n", platform::programFileDate().isValid() ? "valid" : "invalid");
+        return 0;
+    }
+    if (app.arguments().value(1) == QLatin1String("--wait-for-sleep")) {
+        const QString script = QStringLiteral("echo $$ > \"$1\"; exec sleep 120");
+        platform::runProgram(QStringLiteral("sh"),
+                             {QStringLiteral("-c"), script, QStringLiteral("sh"), app.arguments().value(2)});
         return 0;
     }
     TestProcess test;

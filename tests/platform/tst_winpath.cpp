@@ -50,14 +50,26 @@ private slots:
     void countFilesCountsEveryEntry();
     void entryListFiltersAndSorts();
     void pdftkProgram();
+    void joinPath_data();
+    void joinPath();
 };
 
 void TestWinPath::roots() {
     const QByteArray oldDrive = qgetenv("ZELGED_DRIVE_C");
     const QByteArray oldNetwork = qgetenv("ZELGED_NETWORK");
+    const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
     qunsetenv("ZELGED_DRIVE_C");
     qunsetenv("ZELGED_NETWORK");
+    qunsetenv("XDG_DATA_HOME");
     const QString defaultDrive = driveCRoot();
+    qputenv("XDG_DATA_HOME", "/srv/dados");
+    const QString xdgDrive = driveCRoot();
+    qputenv("XDG_DATA_HOME", "relativa"); // not absolute: ignored, as the XDG rules say
+    const QString relativeXdgDrive = driveCRoot();
+    if (oldDataHome.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", oldDataHome);
     const QString defaultNetwork = networkRoot();
     {
         TempDrive drive;
@@ -67,7 +79,11 @@ void TestWinPath::roots() {
     }
     if (!oldDrive.isNull()) qputenv("ZELGED_DRIVE_C", oldDrive);
     if (!oldNetwork.isNull()) qputenv("ZELGED_NETWORK", oldNetwork);
-    QCOMPARE(defaultDrive, QDir::cleanPath(QDir::homePath()));
+    // Never the home folder itself: a checkout cloned as ~/zelged would become "C:\ZELGED\".
+    QCOMPARE(defaultDrive,
+             QDir::cleanPath(QDir::homePath() + QStringLiteral("/.local/share/zelged/drive_c")));
+    QCOMPARE(xdgDrive, QStringLiteral("/srv/dados/zelged/drive_c"));
+    QCOMPARE(relativeXdgDrive, defaultDrive);
     QCOMPARE(defaultNetwork, QStringLiteral("/mnt/zelged"));
     QCOMPARE(installRoot(), QStringLiteral("C:\\ZELGED\\"));
 }
@@ -292,6 +308,27 @@ void TestWinPath::pdftkProgram() {
     QVERIFY(QFile::setPermissions(bundled,
                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     QCOMPARE(platform::pdftkProgram(), bundled);
+}
+
+void TestWinPath::joinPath_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("Windows form") << "C:\\ZELGED\\SIM"
+                                  << "C:\\ZELGED\\SIM\\NP202401.DCD";
+    QTest::newRow("drive root") << "C:\\"
+                                << "C:\\NP202401.DCD";
+    QTest::newRow("share") << "\\\\srv\\ZELGED"
+                           << "\\\\srv\\ZELGED\\NP202401.DCD";
+    QTest::newRow("native folder") << "/media/pen/SIM"
+                                   << "/media/pen/SIM/NP202401.DCD";
+    QTest::newRow("native folder with its separator") << "/media/pen/"
+                                                      << "/media/pen/NP202401.DCD";
+}
+
+void TestWinPath::joinPath() {
+    QFETCH(QString, folder);
+    QFETCH(QString, expected);
+    QCOMPARE(platform::joinPath(folder, QStringLiteral("NP202401.DCD")), expected);
 }
 
 QTEST_GUILESS_MAIN(TestWinPath)

@@ -1,4 +1,4 @@
-#include "platform/scanner/imagefiles.h"
+#include "pages/imagefiles.h"
 #include "platform/scanner/sourcesettings.h"
 #include "platform/scanner/twain.h"
 #include "sanetestsupport.h"
@@ -246,7 +246,7 @@ void TestTwain::pageFormats() {
     QTemporaryDir dir;
     QString error;
     const QString file = dir.filePath(QStringLiteral("p.jpg"));
-    QVERIFY2(writeJpeg(page, file, 50, &error), qPrintable(error));
+    QVERIFY2(pages::writeJpeg(page, file, 50, &error), qPrintable(error));
     const auto decoded = djpeg(file);
     QVERIFY(decoded);
     QCOMPARE(decoded->components, jpegComponents);

@@ -23,8 +23,9 @@
 
 namespace {
 
-const QStringList AllScreens{"credor", "gestora",    "subpasta",   "fechamento",        "acervo",
-                             "cadace", "importacao", "rel_resumo", "rel_naoescaneados", "rel_escaneados"};
+const QStringList AllScreens{"credor", "gestora",    "subpasta",   "grupo",          "fechamento",
+                             "acervo", "cadace",     "importacao", "rel_resumo",     "rel_naoescaneados",
+                             "rel_escaneados"};
 
 // A screen that closes itself as soon as its modal loop runs.
 QDialog* selfClosingScreen(QWidget* parent) {
@@ -181,7 +182,7 @@ private slots:
                 texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
             return texts;
         };
-        QCOMPARE(items("Cadastros1"), (QStringList{"&Credores", "-", "&Gestoras", "-", "&Pastas", "-"}));
+        QCOMPARE(items("Cadastros1"), (QStringList{"&Credores", "-", "&Gestoras", "-", "&Pastas", "-", "Grupos"}));
         QCOMPARE(items("Relatorios1"),
                  (QStringList{"Resumo Quantitativo", "Processos não Escaneados", "Processos Escaneados"}));
         QCOMPARE(items("Importacao1"), QStringList{"Arquivos do Tribunal de Contas"});
@@ -430,6 +431,10 @@ private slots:
                                        << "credor";
         QTest::newRow("menu gestoras") << "Gestoras1"
                                        << "gestora";
+        QTest::newRow("menu pastas") << "Pastas1"
+                                     << "subpasta";
+        QTest::newRow("menu grupos") << "Grupos1"
+                                     << "grupo";
         QTest::newRow("menu resumo") << "ResumoQuantitativo1"
                                      << "rel_resumo";
         QTest::newRow("menu nao escaneados") << "ProcessosNaoEscaneados1"
@@ -466,15 +471,6 @@ private slots:
         w.findChild<QToolButton*>("btCadAce")->click();
         QCOMPARE(log, QStringList{"reconnect"});
         QCOMPARE((*m_dialogs)->log, QStringList{"message: " + TF_menu::ScreenNotAvailable});
-    }
-
-    void pastasDoesNothing() {
-        TF_menu w;
-        int reconnects = 0;
-        w.reconnect = [&] { ++reconnects; };
-        w.findChild<QAction*>("Pastas1")->trigger();
-        QCOMPARE(reconnects, 0);
-        QVERIFY((*m_dialogs)->log.isEmpty());
     }
 
     void sairCloses() {

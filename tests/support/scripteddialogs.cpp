@@ -4,13 +4,23 @@ void ScriptedDialogs::message(const QString& text) {
     log << QStringLiteral("message: ") + text;
 }
 
-bool ScriptedDialogs::confirm(const QString& text, const QString&, bool) {
+bool ScriptedDialogs::confirm(const QString& text, const QString& caption, bool defaultNo) {
     log << QStringLiteral("confirm: ") + text;
+    lastCaption = caption;
+    lastDefaultNo = defaultNo;
     return confirmAnswers.isEmpty() ? true : confirmAnswers.takeFirst();
 }
 
-bool ScriptedDialogs::input(const QString&, const QString& prompt, QString& value) {
+bool ScriptedDialogs::messageOkCancel(const QString& text, const QString& caption) {
+    log << QStringLiteral("message: ") + text;
+    lastCaption = caption;
+    lastDefaultNo = false;
+    return true;
+}
+
+bool ScriptedDialogs::input(const QString& caption, const QString& prompt, QString& value) {
     log << QStringLiteral("input: ") + prompt;
+    inputCaptions << caption;
     const std::optional<QString> answer = inputAnswers.isEmpty() ? std::nullopt : inputAnswers.takeFirst();
     if (!answer) return false;
     value = *answer;

@@ -27,10 +27,17 @@ public:
     QList<bool> confirmAnswers;
     QList<std::optional<QString>> inputAnswers;
     QStringList fileAnswers;
+    // The caption and default button of the last confirm or OK/Cancel box.
+    QString lastCaption;
+    bool lastDefaultNo = false;
+    // The caption of every input prompt, in order.
+    QStringList inputCaptions;
     QList<int> filterAnswers;
 
     void message(const QString& text) override;
     bool confirm(const QString& text, const QString& caption = {}, bool defaultNo = false) override;
+    // Logged as "message: <text>"; answers OK.
+    bool messageOkCancel(const QString& text, const QString& caption) override;
     bool input(const QString& caption, const QString& prompt, QString& value) override;
     void error(const QString& text) override;
     QString openFile(const QString& caption, const QString& folder, const QString& filter) override;

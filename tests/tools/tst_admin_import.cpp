@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -74,14 +75,26 @@ void TestAdminImport::importsFromEitherFolderForm_data() {
     QTest::newRow("Windows form") << "C:\\ZELGED\\SIM";
     QTest::newRow("Windows form, other letter case") << "c:\\zelged\\sim\\";
     QTest::newRow("native folder") << "<native>";
+    QTest::newRow("native folder outside drive C:") << "<outside>";
+    QTest::newRow("relative folder outside drive C:") << "<relative>";
 }
 
 void TestAdminImport::importsFromEitherFolderForm() {
     QFETCH(QString, folder);
     workstation(QStringLiteral("P231"));
-    samples();
+    QTemporaryDir outside; // a folder of files anywhere, such as a mounted pen drive
+    const QString previousFolder = QDir::currentPath();
+    if (folder == QStringLiteral("<outside>") || folder == QStringLiteral("<relative>")) {
+        samples(QStringLiteral("01"), outside.filePath(QStringLiteral("SIM")));
+        if (folder == QStringLiteral("<relative>")) QDir::setCurrent(outside.path());
+        folder = folder == QStringLiteral("<relative>") ? QStringLiteral("SIM")
+                                                        : outside.filePath(QStringLiteral("SIM"));
+    } else {
+        samples();
+    }
     if (folder == QStringLiteral("<native>")) folder = ws->native(QStringLiteral("ZELGED/SIM"));
     const Run run = admin(importArgs(QStringLiteral("01/2024"), folder));
+    QDir::setCurrent(previousFolder);
     QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
     QVERIFY2(run.out.contains(QStringLiteral("Processo Concluido!")), qPrintable(run.out));
     QVERIFY2(

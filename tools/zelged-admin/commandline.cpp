@@ -5,6 +5,7 @@
 #include "zelged-admin/exportcommand.h"
 #include "zelged-admin/importcommand.h"
 #include "zelged-admin/initcommand.h"
+#include "zelged-admin/monthcommand.h"
 #include "zelged-admin/reportcommand.h"
 #include "zelged-admin/scancommand.h"
 
@@ -203,6 +204,35 @@ int runExportCommand(const QStringList& arguments, const Console& console) {
     return int(runExport(options, console));
 }
 
+int runMonthCommand(const QStringList& arguments, const Console& console) {
+    const ParsedOptions parsed = parseOptions(arguments, {{QStringLiteral("list"), false},
+                                                          {QStringLiteral("close"), true},
+                                                          {QStringLiteral("open"), true},
+                                                          {QStringLiteral("password"), true}});
+    if (parsed.help) {
+        console.info(helpText());
+        return int(ExitCode::Ok);
+    }
+    QStringList faults = parsed.faults;
+    const bool list = parsed.flags.contains(QStringLiteral("list"));
+    const bool close = parsed.values.contains(QStringLiteral("close"));
+    const bool open = parsed.values.contains(QStringLiteral("open"));
+    if (int(list) + int(close) + int(open) != 1)
+        faults << QStringLiteral("Use uma (e só uma) das opções --list, --close PERÍODO e --open PERÍODO.");
+    if (open && !parsed.values.contains(QStringLiteral("password")))
+        faults << QStringLiteral("Falta a opção --password: reabrir um período pede a senha.");
+    if (!open && parsed.values.contains(QStringLiteral("password")))
+        faults << QStringLiteral("A opção --password serve só a --open.");
+    if (!faults.isEmpty()) return refuse(faults, console);
+    MonthOptions options;
+    options.action = list    ? MonthOptions::Action::List
+                     : close ? MonthOptions::Action::Close
+                             : MonthOptions::Action::Open;
+    options.period = parsed.values.value(close ? QStringLiteral("close") : QStringLiteral("open")).trimmed();
+    if (open) options.password = parsed.values.value(QStringLiteral("password"));
+    return int(runMonth(options, console));
+}
+
 int runReportCommand(const QStringList& arguments, const Console& console) {
     const ParsedOptions parsed = parseOptions(arguments, {{QStringLiteral("kind"), true},
                                                           {QStringLiteral("month"), true},
@@ -236,12 +266,13 @@ QString helpText() {
   zelged-admin scan --month MM/AAAA --unit N --process CÓDIGO [--device NOME] [--source NOME]
                     [--after-page N]
   zelged-admin export --month MM/AAAA --unit N --process CÓDIGO --to PASTA [--pdf] [--merge ARQUIVO]
+  zelged-admin month --list | --close PERÍODO | --open PERÍODO --password SENHA
   zelged-admin report --kind resumo|nao-escaneados|escaneados [--month M]
                       (--to ARQUIVO | --printer FILA) [--model MODELO]
   zelged-admin --help
 
 Prepara esta estação do ZELGED. Os caminhos seguem a forma do Windows; o drive C: é a pasta indicada
-pela variável ZELGED_DRIVE_C (padrão: a pasta pessoal), como no programa.
+pela variável ZELGED_DRIVE_C (padrão: ~/.local/share/zelged/drive_c), como no programa.
 
 init  Prepara uma entidade e um exercício:
       - as pastas C:\zelGed\base, C:\ZELGED\<entidade>\<ano>\DADOS e C:\ZELGED\Base e o marcador
@@ -314,6 +345,15 @@ export  Grava as páginas de um documento da entidade e do exercício abertos ne
   --merge ARQUIVO        une também os PDFs das páginas, em ordem, num único PDF pelo pdftk (só com
                          --pdf); um arquivo existente é substituído só quando a união dá certo
 
+month  Fecha e reabre os períodos do exercício aberto nesta estação, como a tela "Proteger Pastas"
+      (coluna "Fechar"), para que o fechamento possa ser agendado ao fim de cada mês. Um período é o
+      ano (ex.: 2024) ou um mês do ano (ex.: 03/2024) que exista na tabela EXERCICIO. Com o ano
+      fechado, a tela "Digitalizar" e o comando scan recusam os documentos do ano ("Mês Bloqueado !").
+  --list                 mostra cada período do ano, em ordem, fechado ou aberto, oculto ou visível
+  --close PERÍODO        fecha o período (sem senha); um período já fechado fica como está
+  --open PERÍODO         reabre o período; pede --password
+  --password SENHA       a senha da reabertura; errada, nada é alterado
+
 report  Faz um dos relatórios do menu "Relatórios" da entidade e do exercício abertos nesta estação,
       sem janelas (para scripts e tarefas agendadas), e o grava num arquivo ou o imprime pelo CUPS.
   --kind TIPO            resumo (Resumo Quantitativo), nao-escaneados (Processos não Escaneados) ou
@@ -333,7 +373,7 @@ Os bancos são criados com o Firebird embutido (usuário SYSDBA).
 Códigos de saída:
   0  concluído, inclusive quando tudo já existia (as mensagens dizem o que foi criado e o que foi mantido)
   1  comando ou valores inválidos, importação, digitalização ou exportação recusada (documento
-     inexistente ou sem páginas): nada foi feito
+     inexistente ou sem páginas), período inexistente ou senha errada: nada foi feito
   2  erro durante o trabalho (banco de dados, arquivo, scanner): a mensagem diz qual; o que já estava
      pronto fica. Na digitalização: nenhuma página gravada, ou o scanner falhou no meio (as páginas
      gravadas antes da falha ficam). Na exportação: página ilegível, arquivo que não pôde ser gravado,
@@ -357,9 +397,10 @@ int runCommandLine(const QStringList& arguments, const Console& console) {
     if (command == QLatin1String("import")) return runImportCommand(rest, console);
     if (command == QLatin1String("scan")) return runScanCommand(rest, console);
     if (command == QLatin1String("export")) return runExportCommand(rest, console);
+    if (command == QLatin1String("month")) return runMonthCommand(rest, console);
     if (command == QLatin1String("report")) return runReportCommand(rest, console);
     return refuse({QStringLiteral("Comando desconhecido: \"%1\". Os comandos são init, demo, import, scan, "
-                                  "export e report.")
+                                  "export, month e report.")
                        .arg(command)},
                   console);
 }

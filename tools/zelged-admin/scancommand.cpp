@@ -6,7 +6,7 @@
 #include "capture/documentstorage.h"
 #include "data/dados.h"
 #include "data/location.h"
-#include "platform/scanner/pagefiles.h"
+#include "pages/pagefiles.h"
 #include "platform/scanner/scansession.h"
 #include "platform/winpath.h"
 #include "platform/workstation.h"
@@ -74,7 +74,7 @@ Target findTarget(const ScanOptions& options, const Console& console) {
     const QString root = capture::ResolveDocumentRoot(session.lbdir, session.exercicio, session.lbip,
                                                       platform::localIpAddress());
     target.folder = capture::documentFolder(root, month, unit, target.process);
-    const int highest = scanner::highestPage(scanner::pageEntries(target.folder));
+    const int highest = pages::highestPage(pages::pageEntries(target.folder));
     target.afterPage = highest;
     if (options.afterPage) {
         target.rescan = true;

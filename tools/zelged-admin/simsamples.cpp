@@ -256,7 +256,7 @@ QStringList writeSimSamples(const QString& windowsFolder, const SimSampleMonth& 
                           .arg(windowsFolder, platform::nativePath(windowsFolder)));
     QStringList written;
     for (const auto& [name, lines] : simSampleFiles(month)) {
-        const QString path = windowsFolder + QLatin1Char('\\') + name;
+        const QString path = platform::joinPath(windowsFolder, name);
         if (!overwrite && platform::fileExists(path)) continue;
         QByteArray bytes;
         for (const QString& text : lines) {

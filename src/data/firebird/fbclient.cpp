@@ -2,6 +2,7 @@
 
 #include "data/firebird/fbenvironment.h"
 #include "platform/cp1252.h"
+#include "platform/termination.h"
 #include "platform/winpath.h"
 
 #include <QDate>
@@ -106,10 +107,23 @@ QString convertNamedParameters(const QString& sql, QStringList& names) {
 
 void releaseStatement(Statement::Impl* st);
 
+struct Transaction::Impl {
+    isc_tr_handle tr = 0;
+
+    void rollback() {
+        if (!tr) return;
+        ISC_STATUS_ARRAY status;
+        isc_rollback_transaction(status, &tr);
+        tr = 0;
+    }
+};
+
 struct Connection::Impl {
     isc_db_handle db = 0;
     // Statements alive on this attachment: they let go of their handles before it is detached.
     std::set<Statement::Impl*> statements;
+    // Transactions still open on it: undone before it is detached.
+    std::set<Transaction::Impl*> transactions;
 };
 
 Connection::Connection() : d(std::make_unique<Impl>()) {}
@@ -178,6 +192,8 @@ void Connection::open() {
     ISC_STATUS_ARRAY status;
     isc_db_handle db = 0;
     isc_attach_database(status, short(name.size()), name.constData(), &db, short(dpb.size()), dpb.constData());
+    // The client library claims SIGTERM and SIGINT for its own shutdown as its engine starts.
+    platform::reclaimTerminationSignals();
     check(status);
     d->db = db;
 }
@@ -186,6 +202,9 @@ void Connection::close() {
     if (!d->db) return;
     for (Statement::Impl* st : std::set<Statement::Impl*>(d->statements)) releaseStatement(st);
     d->statements.clear();
+    for (Transaction::Impl* t : d->transactions)
+        t->rollback();
+    d->transactions.clear();
     ISC_STATUS_ARRAY status;
     isc_detach_database(status, &d->db);
     d->db = 0;
@@ -229,6 +248,7 @@ void Connection::createDatabase(const QString& database, const QString& user, co
     isc_db_handle db = 0;
     isc_tr_handle tr = 0;
     isc_dsql_execute_immediate(status, &db, &tr, 0, text.constData(), 3, nullptr);
+    platform::reclaimTerminationSignals();
     check(status);
     isc_detach_database(status, &db);
     check(status);
@@ -241,6 +261,8 @@ struct Statement::Impl {
     Connection& connection;
     isc_db_handle* db;
     isc_tr_handle tr = 0;
+    // The transaction the statement belongs to; null when it runs in its own (`tr`).
+    Transaction::Impl* outer = nullptr;
     isc_stmt_handle stmt = 0;
     SqldaPtr in;
     SqldaPtr out;
@@ -254,6 +276,12 @@ struct Statement::Impl {
     explicit Impl(Connection& c) : connection(c), db(static_cast<isc_db_handle*>(c.handle())) {
         c.impl()->statements.insert(this);
     }
+    explicit Impl(Transaction& t) : Impl(t.connection()) {
+        t.handle(); // throws when the transaction has ended
+        outer = t.d.get();
+    }
+
+    isc_tr_handle* trp() { return outer ? &outer->tr : &tr; }
     ~Impl() {
         if (db) connection.impl()->statements.erase(this);
     }
@@ -275,6 +303,10 @@ struct Statement::Impl {
 
     void startTransaction() {
         requireLive();
+        if (outer) {
+            if (!outer->tr) throw Error(QStringLiteral("A transação já foi encerrada."));
+            return;
+        }
         if (tr) return;
         ISC_STATUS_ARRAY status;
         isc_start_transaction(status, &tr, 1, db, short(sizeof kTpb), kTpb);
@@ -282,7 +314,7 @@ struct Statement::Impl {
     }
 
     void commit() {
-        if (!tr) return;
+        if (outer || !tr) return;
         ISC_STATUS_ARRAY status;
         isc_commit_transaction(status, &tr);
         if (status[0] == 1 && status[1]) {
@@ -295,13 +327,13 @@ struct Statement::Impl {
     }
 
     void rollback() {
-        if (!tr) return;
+        if (outer || !tr) return;
         ISC_STATUS_ARRAY status;
         isc_rollback_transaction(status, &tr);
         tr = 0;
     }
 
-    // Rolls back and rethrows the failure in `status`.
+    // Rolls back (its own transaction only) and rethrows the failure in `status`.
     [[noreturn]] void fail(const ISC_STATUS* status) {
         closeCursor(false);
         rollback();
@@ -353,7 +385,7 @@ struct Statement::Impl {
         ISC_STATUS_ARRAY status;
         isc_blob_handle blob = 0;
         ISC_QUAD id{};
-        isc_create_blob2(status, db, &tr, &blob, &id, 0, nullptr);
+        isc_create_blob2(status, db, trp(), &blob, &id, 0, nullptr);
         if (status[0] == 1 && status[1]) fail(status);
         for (qsizetype pos = 0; pos < bytes.size(); pos += 32767) {
             const auto len = static_cast<unsigned short>(qMin<qsizetype>(32767, bytes.size() - pos));
@@ -368,7 +400,7 @@ struct Statement::Impl {
     QByteArray readBlob(ISC_QUAD id) {
         ISC_STATUS_ARRAY status;
         isc_blob_handle blob = 0;
-        isc_open_blob2(status, db, &tr, &blob, &id, 0, nullptr);
+        isc_open_blob2(status, db, trp(), &blob, &id, 0, nullptr);
         if (status[0] == 1 && status[1]) fail(status);
         QByteArray bytes;
         char segment[32768];
@@ -461,13 +493,21 @@ struct Statement::Impl {
 void releaseStatement(Statement::Impl* st) { st->release(); }
 
 Statement::Statement(Connection& connection, const QString& sql) : d(std::make_unique<Impl>(connection)) {
+    prepare(sql);
+}
+
+Statement::Statement(Transaction& transaction, const QString& sql) : d(std::make_unique<Impl>(transaction)) {
+    prepare(sql);
+}
+
+void Statement::prepare(const QString& sql) {
     const QByteArray text = encodeText(convertNamedParameters(sql, d->names));
     ISC_STATUS_ARRAY status;
     isc_dsql_allocate_statement(status, d->db, &d->stmt);
     check(status);
     d->startTransaction();
     d->out.reset(allocSqlda(20));
-    isc_dsql_prepare(status, &d->tr, &d->stmt, 0, text.constData(), 3, d->out.get());
+    isc_dsql_prepare(status, d->trp(), &d->stmt, 0, text.constData(), 3, d->out.get());
     if (status[0] == 1 && status[1]) {
         ISC_STATUS_ARRAY ignored;
         isc_dsql_free_statement(ignored, &d->stmt, DSQL_drop);
@@ -655,7 +695,7 @@ int Statement::execute() {
     }
 
     ISC_STATUS_ARRAY status;
-    isc_dsql_execute(status, &d->tr, &d->stmt, 1, n > 0 ? d->in.get() : nullptr);
+    isc_dsql_execute(status, d->trp(), &d->stmt, 1, n > 0 ? d->in.get() : nullptr);
     if (status[0] == 1 && status[1]) d->fail(status);
     if (returnsRows()) {
         d->cursorOpen = true;
@@ -684,6 +724,66 @@ bool Statement::fetch(QVariantList& row) {
 void Statement::close() {
     d->closeCursor(true);
     d->commit();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Transaction
+
+Transaction::Transaction(Connection& connection) : m_connection(connection), d(std::make_unique<Impl>()) {
+    auto* db = static_cast<isc_db_handle*>(connection.handle());
+    ISC_STATUS_ARRAY status;
+    isc_start_transaction(status, &d->tr, 1, db, short(sizeof kTpb), kTpb);
+    check(status);
+    connection.impl()->transactions.insert(d.get());
+}
+
+Transaction::~Transaction() {
+    rollback();
+}
+
+bool Transaction::isActive() const {
+    return d->tr != 0;
+}
+
+void* Transaction::handle() {
+    if (!d->tr) throw Error(QStringLiteral("A transação já foi encerrada."));
+    return &d->tr;
+}
+
+int Transaction::execute(const QString& sql, const QVariantList& params) {
+    Statement st(*this, sql);
+    for (int i = 0; i < params.size(); ++i)
+        st.bind(i, params.at(i));
+    return st.execute();
+}
+
+QList<QVariantList> Transaction::select(const QString& sql, const QVariantList& params) {
+    Statement st(*this, sql);
+    for (int i = 0; i < params.size(); ++i)
+        st.bind(i, params.at(i));
+    st.execute();
+    QList<QVariantList> rows;
+    QVariantList row;
+    while (st.fetch(row))
+        rows << row;
+    return rows;
+}
+
+void Transaction::commit() {
+    handle();
+    ISC_STATUS_ARRAY status;
+    isc_commit_transaction(status, &d->tr);
+    const bool failed = status[0] == 1 && status[1];
+    if (failed) d->rollback();
+    d->tr = 0;
+    m_connection.impl()->transactions.erase(d.get());
+    if (failed) throwStatus(status);
+}
+
+void Transaction::rollback() {
+    if (!d->tr) return;
+    d->rollback();
+    m_connection.impl()->transactions.erase(d.get());
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -3,7 +3,8 @@
 // A small library over the Firebird client (libfbclient). Texts cross to and from the database as
 // Windows-1252 bytes here and nowhere else; the rest of the program sees QString. Every statement runs in
 // its own read-committed transaction that waits on locks and is committed as soon as the statement ends
-// (a cursor's transaction ends when the cursor is exhausted or closed).
+// (a cursor's transaction ends when the cursor is exhausted or closed), unless it runs in a Transaction,
+// which commits or undoes its statements together.
 
 #include <QList>
 #include <QStringList>
@@ -38,11 +39,15 @@ struct Column {
 };
 
 class Connection;
+class Transaction;
 
 // A prepared statement with parameters given by position ("?") or by name (":name").
 class Statement {
 public:
     Statement(Connection& connection, const QString& sql);
+    // A statement of `transaction`: it neither commits nor rolls back; the transaction decides. It must not
+    // outlive the transaction object.
+    Statement(Transaction& transaction, const QString& sql);
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -55,17 +60,19 @@ public:
     bool returnsRows() const;
     QList<Column> columns() const;
 
-    // Runs the statement. For a query the rows are read with fetch(); otherwise the transaction is
-    // committed at once and the number of rows changed is returned.
+    // Runs the statement. For a query the rows are read with fetch(); otherwise the statement's own
+    // transaction is committed at once and the number of rows changed is returned.
     int execute();
-    // Next row into `row`; false at the end, where the transaction is committed.
+    // Next row into `row`; false at the end, where the statement's own transaction is committed.
     bool fetch(QVariantList& row);
-    // Ends an unfinished query, committing its transaction.
+    // Ends an unfinished query, committing its own transaction.
     void close();
 
     struct Impl; // private to the library
 
 private:
+    void prepare(const QString& sql);
+
     std::unique_ptr<Impl> d;
 };
 
@@ -108,6 +115,45 @@ public:
     Impl* impl() { return d.get(); }
 
 private:
+    std::unique_ptr<Impl> d;
+};
+
+// Several statements that take effect together: a read-committed transaction that waits on locks, started
+// on construction. Nothing it ran is seen by others before commit(); rollback(), the destructor of an
+// uncommitted transaction and closing the connection undo all of it. A failed statement changes nothing
+// itself and leaves the transaction usable, so the owner decides between going on and rolling back.
+//
+//   fb::Transaction t(connection);
+//   t.execute("UPDATE A ...", {...});
+//   t.execute("UPDATE B ...", {...}); // throws fb::Error: t's destructor undoes the first one too
+//   t.commit();
+class Transaction {
+public:
+    explicit Transaction(Connection& connection); // throws fb::Error when the connection is closed
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    // True until commit(), rollback() or the connection's close.
+    bool isActive() const;
+
+    // Runs a statement with positional parameters; its changes wait for commit().
+    int execute(const QString& sql, const QVariantList& params = {});
+    QList<QVariantList> select(const QString& sql, const QVariantList& params = {});
+
+    // Makes every change permanent. On a server error the transaction is rolled back and the error thrown.
+    void commit();
+    // Undoes every change; does nothing when the transaction is no longer active.
+    void rollback();
+
+    Connection& connection() { return m_connection; }
+    void* handle(); // isc_tr_handle*, for Statement; throws when no longer active
+
+    struct Impl; // private to the library
+
+private:
+    friend struct Statement::Impl;
+    Connection& m_connection;
     std::unique_ptr<Impl> d;
 };
 

@@ -1,7 +1,7 @@
 #include "platform/scanner/scansession.h"
 
-#include "platform/scanner/pagefiles.h"
-#include "platform/scanner/pagewriter.h"
+#include "pages/pagefiles.h"
+#include "pages/pagewriter.h"
 
 #include <QTimer>
 #include <utility>
@@ -62,7 +62,7 @@ ScanStatus ScanSession::btnScanearClick(const QString& folder, const QString& pr
         emit message(ScanStatus::MonthLocked, messages::MonthLocked);
         return ScanStatus::MonthLocked;
     }
-    const int base = highestPage(pageEntries(folder));
+    const int base = pages::highestPage(pages::pageEntries(folder));
     TTwainSource* source = nullptr;
     ScanStatus status = openDefault(true, &source);
     if (status == ScanStatus::Ok) return begin(source, true, folder, process, base);
@@ -95,7 +95,7 @@ ScanStatus ScanSession::btnScanearClick(const QString& folder, const QString& pr
 
 ScanStatus ScanSession::m1KeyPress(const QString& folder, const QString& process,
                                    const QString& selectedEntry) {
-    const int selected = pageNumberOf(selectedEntry);
+    const int selected = pages::pageNumberOf(selectedEntry);
     if (selectedEntry.trimmed().isEmpty() || selected < 0) return ScanStatus::NoPageSelected;
     TTwainSource* source = nullptr;
     const ScanStatus status = openDefault(false, &source);
@@ -144,12 +144,12 @@ void ScanSession::TwainTwainAcquire(int sourceIndex, const QImage& page, bool& c
     if (!m_acquiring || !m_source || m_source->Index() != sourceIndex)
         return; // an acquisition this session did not start
     ++m_delivered;
-    const QString name = pageBaseName(m_process, m_pageBase + m_delivered);
+    const QString name = pages::pageBaseName(m_process, m_pageBase + m_delivered);
     if (m_folder.isEmpty()) {
         emit pageAcquired(page, {});
         return;
     }
-    const QString error = writeScannedPage(page, m_folder, name);
+    const QString error = pages::writeScannedPage(page, m_folder, name);
     if (!error.isEmpty()) {
         m_writeError = error;
         cancel = true;

@@ -6,7 +6,7 @@
 #include "platform/workstation.h"
 #include "reports/engine/reltexto.h"
 #include "reports/management/collectfiles.h"
-#include "shell/helpers.h"
+#include "text/helpers.h"
 
 #include <array>
 
@@ -58,6 +58,17 @@ QString textAt(const QVariantList& row, int column) {
 } // namespace
 
 ManagementReports::ManagementReports(TRelTexto& engine, TDados& dados) : m_engine(engine), m_dados(dados) {}
+
+bool ManagementReports::monthAnswer(const QString& text, int& month) {
+    qsizetype start = 0;
+    while (start < text.size() && text.at(start) == QLatin1Char(' '))
+        ++start;
+    const QString number = text.mid(start);
+    if (number.isEmpty() || number.contains(QLatin1Char(' '))) return false;
+    bool ok = false;
+    month = number.toInt(&ok);
+    return ok;
+}
 
 QString ManagementReports::monthName(int month) {
     static const std::array<const char*, 12> names{"JANEIRO/",  "FEVEREIRO/", "MARÇO/",    "ABRIL/",

@@ -1,4 +1,4 @@
-#include "capture/imageview.h"
+#include "pages/pictureload.h"
 
 #include "platform/winpath.h"
 
@@ -7,7 +7,7 @@
 #include <QImageReader>
 #include <QtEndian>
 
-namespace capture {
+namespace pages {
 
 namespace {
 
@@ -136,4 +136,4 @@ QString PageFilePath(const QString& folder, const QString& entry) {
     return folder.trimmed() + QLatin1Char('\\') + entry.trimmed();
 }
 
-} // namespace capture
+} // namespace pages

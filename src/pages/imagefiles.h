@@ -5,7 +5,7 @@
 #include <QString>
 
 // Picture files of scanned pages. Paths here are native ones.
-namespace scanner {
+namespace pages {
 
 // An uncompressed Windows bitmap, bottom-up: 24-bit for colour, 8-bit with a grey palette for grey pages,
 // 1-bit with the page's two colours for line art.
@@ -20,4 +20,4 @@ QByteArray encodeJpeg(const QImage& image, int quality, QString* error);
 // is complete and flushed to disk, so no reader ever sees half a page.
 bool writeJpeg(const QImage& image, const QString& path, int quality, QString* error);
 
-} // namespace scanner
+} // namespace pages

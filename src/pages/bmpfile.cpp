@@ -1,10 +1,10 @@
-#include "platform/scanner/imagefiles.h"
+#include "pages/imagefiles.h"
 
 #include <QFile>
 #include <QtEndian>
 #include <cstring>
 
-namespace scanner {
+namespace pages {
 
 namespace {
 
@@ -112,4 +112,4 @@ bool writeBmp(const QImage& source, const QString& path, QString* error) {
     return true;
 }
 
-} // namespace scanner
+} // namespace pages

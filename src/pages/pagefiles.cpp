@@ -1,8 +1,8 @@
-#include "platform/scanner/pagefiles.h"
+#include "pages/pagefiles.h"
 
 #include "platform/winpath.h"
 
-namespace scanner {
+namespace pages {
 
 QStringList pageEntries(const QString& windowsFolder) {
     QStringList pages;
@@ -39,4 +39,4 @@ QString pageBaseName(const QString& process, int page) {
     return process.trimmed() + QLatin1Char('_') + QString::number(page).rightJustified(4, QLatin1Char('0'));
 }
 
-} // namespace scanner
+} // namespace pages

@@ -6,7 +6,7 @@
 
 // Reading page pictures for display, without widgets. Page files are named in their Windows form and
 // mapped to the native path only here, at the moment the file is read.
-namespace capture {
+namespace pages {
 
 // How a picture file is read, chosen by its extension alone (case-insensitive), never by its content:
 // ".jpg" and ".jpeg" through the JPEG decoder, ".bmp" as a device-independent bitmap.
@@ -38,4 +38,4 @@ QString pictureErrorText(const QString& windowsPath, const QString& reason);
 // used, however long the process code that names it.
 QString PageFilePath(const QString& folder, const QString& entry);
 
-} // namespace capture
+} // namespace pages

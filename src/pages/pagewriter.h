@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QString>
 
-namespace scanner {
+namespace pages {
 
 // JPEG quality of every scanned page.
 inline constexpr int PageJpegQuality = 50;
@@ -15,4 +15,4 @@ inline constexpr int PageJpegQuality = 50;
 // half-written JPEG nor the BMP stays behind, and an older page of that name is untouched.
 QString writeScannedPage(const QImage& page, const QString& windowsFolder, const QString& baseName);
 
-} // namespace scanner
+} // namespace pages

@@ -1,11 +1,11 @@
-#include "platform/scanner/pagewriter.h"
+#include "pages/pagewriter.h"
 
-#include "platform/scanner/imagefiles.h"
+#include "pages/imagefiles.h"
 #include "platform/winpath.h"
 
 #include <QFile>
 
-namespace scanner {
+namespace pages {
 
 QString writeScannedPage(const QImage& page, const QString& windowsFolder, const QString& baseName) {
     const QString folder = windowsFolder.trimmed();
@@ -29,4 +29,4 @@ QString writeScannedPage(const QImage& page, const QString& windowsFolder, const
     return {};
 }
 
-} // namespace scanner
+} // namespace pages

@@ -1,4 +1,4 @@
-#include "platform/scanner/imagefiles.h"
+#include "pages/imagefiles.h"
 
 #include <QSaveFile>
 #include <csetjmp>
@@ -8,7 +8,7 @@
 
 #include <jpeglib.h>
 
-namespace scanner {
+namespace pages {
 
 namespace {
 
@@ -147,4 +147,4 @@ bool writeJpeg(const QImage& image, const QString& path, int quality, QString* e
     return true;
 }
 
-} // namespace scanner
+} // namespace pages

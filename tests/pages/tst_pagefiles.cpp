@@ -1,6 +1,6 @@
-#include "platform/scanner/imagefiles.h"
-#include "platform/scanner/pagefiles.h"
-#include "platform/scanner/pagewriter.h"
+#include "pages/imagefiles.h"
+#include "pages/pagefiles.h"
+#include "pages/pagewriter.h"
 #include "platform/winpath.h"
 #include "sanetestsupport.h"
 #include "tempdrive.h"
@@ -12,7 +12,7 @@
 #include <QtTest>
 #include <algorithm>
 
-using namespace scanner;
+using namespace pages;
 
 namespace {
 
@@ -84,7 +84,7 @@ void TestPageFiles::pageNumberOf_data() {
 void TestPageFiles::pageNumberOf() {
     QFETCH(QString, entry);
     QFETCH(int, number);
-    QCOMPARE(scanner::pageNumberOf(entry), number);
+    QCOMPARE(pages::pageNumberOf(entry), number);
 }
 
 void TestPageFiles::highestPage_data() {
@@ -103,7 +103,7 @@ void TestPageFiles::highestPage_data() {
 void TestPageFiles::highestPage() {
     QFETCH(QStringList, entries);
     QFETCH(int, highest);
-    QCOMPARE(scanner::highestPage(entries), highest);
+    QCOMPARE(pages::highestPage(entries), highest);
 }
 
 void TestPageFiles::pageBaseName_data() {
@@ -120,7 +120,7 @@ void TestPageFiles::pageBaseName() {
     QFETCH(QString, process);
     QFETCH(int, page);
     QFETCH(QString, name);
-    QCOMPARE(scanner::pageBaseName(process, page), name);
+    QCOMPARE(pages::pageBaseName(process, page), name);
 }
 
 void TestPageFiles::pageEntriesFollowTheListRules() {

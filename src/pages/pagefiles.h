@@ -4,7 +4,7 @@
 #include <QStringList>
 
 // Names of a document's page files: <process>_<page as four digits>.jpg in the document folder.
-namespace scanner {
+namespace pages {
 
 // The page list of a folder given in Windows form: its ordinary files matching "*.JPG" in any case,
 // ordered by name without regard to case, every name holding a blank left out. Empty for a missing folder.
@@ -21,4 +21,4 @@ int highestPage(const QStringList& entries);
 // "P0000001", 3 -> "P0000001_0003": the trimmed process code, "_", the number left-padded to four digits.
 QString pageBaseName(const QString& process, int page);
 
-} // namespace scanner
+} // namespace pages
