@@ -139,19 +139,29 @@ int main(int argc, char** argv) {
     dados.SQLConexaoBase.open();
     dados.DataModuleCreate();
     dados.SQLConexao.open();
-    dados.SQLConexao.execute(
-        QStringLiteral("EXECUTE BLOCK AS DECLARE u INTEGER = 0; BEGIN WHILE (u < 25) DO BEGIN "
-                       "INSERT INTO GESTORA (ID_GES, DESCRICAO, EXERCICIO) VALUES (:u, 'SECRETARIA MUNICIPAL "
-                       "' || :u, '2024'); "
-                       "u = u + 1; END END"));
-    dados.SQLConexao.execute(QStringLiteral(
-        "EXECUTE BLOCK AS DECLARE m INTEGER = 1; DECLARE u INTEGER; DECLARE p INTEGER; BEGIN "
-        "WHILE (m <= 12) DO BEGIN u = 0; WHILE (u < 25) DO BEGIN p = 1; WHILE (p <= 20) DO BEGIN "
-        "INSERT INTO PASTA (PROCESSO, ID_GES, ID_SUB, REFMES, DESCRICAO, VALOR, DOCUMENTO) VALUES ("
-        "'P' || LPAD(:m, 2, '0') || LPAD(:u, 2, '0') || LPAD(:p, 3, '0'), :u, 1, LPAD(:m, 2, '0') || "
-        "'/2024', "
-        "'PAGAMENTO DE MATERIAL DE EXPEDIENTE', 1234.56, 'ORCAMENTARIA'); p = p + 1; END u = u + 1; END "
-        "m = m + 1; END END"));
+    {
+        fb::Statement unit(
+            dados.SQLConexao,
+            QStringLiteral("INSERT INTO GESTORA (ID_GES, DESCRICAO, EXERCICIO) VALUES (?, ?, '2024')"));
+        for (int u = 0; u < Units; ++u) {
+            unit.bind(0, u);
+            unit.bind(1, QStringLiteral("SECRETARIA MUNICIPAL %1").arg(u));
+            unit.execute();
+        }
+        fb::Statement process(
+            dados.SQLConexao,
+            QStringLiteral("INSERT INTO PASTA (PROCESSO, ID_GES, ID_SUB, REFMES, DESCRICAO, VALOR, "
+                           "DOCUMENTO) VALUES (?, ?, 1, ?, 'PAGAMENTO DE MATERIAL DE EXPEDIENTE', "
+                           "1234.56, 'ORCAMENTARIA')"));
+        for (int m = 1; m <= Months; ++m)
+            for (int u = 0; u < Units; ++u)
+                for (int p = 1; p <= Processes; ++p) {
+                    process.bind(0, processCode(m, u, p));
+                    process.bind(1, u);
+                    process.bind(2, QStringLiteral("%1/2024").arg(m, 2, 10, QLatin1Char('0')));
+                    process.execute();
+                }
+    }
     const QString year = platform::nativePath(QStringLiteral("C:\\ZELGED\\P231\\2024"));
     const double making = timed([&] {
         if (!makeTree(year)) std::exit(1);

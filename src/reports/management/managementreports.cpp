@@ -118,7 +118,10 @@ bool ManagementReports::ResumoQuantitativo(int month) {
 
     if (!allMonths) {
         if (!m_dados.SQLConexao.isOpen()) m_dados.SQLConexao.open();
-        fb::Statement unitQuery(m_dados.SQLConexao, QStringLiteral("SELECT * FROM GESTORA WHERE ID_GES = ?"));
+        // One transaction for the report's reads: a transaction of its own per read would cost a write of
+        // the database header each.
+        fb::Transaction reads(m_dados.SQLConexao);
+        fb::Statement unitQuery(reads, QStringLiteral("SELECT * FROM GESTORA WHERE ID_GES = ?"));
         const int unitDescription = columnIndex(unitQuery, QStringLiteral("DESCRICAO"));
         const QString monthFolder = PadZeros(QString::number(month), 2);
         qint64 monthTotal = 0;
@@ -158,6 +161,7 @@ bool ManagementReports::ResumoQuantitativo(int month) {
             reportLine += 2;
             pageChange(false);
         }
+        reads.commit();
         return true;
     }
 
@@ -197,8 +201,11 @@ bool ManagementReports::Processos(bool escaneados) {
     reportTitle =
         escaneados ? QStringLiteral("PROCESSOS ESCANEADOS") : QStringLiteral("PROCESSOS NÃO ESCANEADOS");
     if (!m_dados.SQLConexao.isOpen()) m_dados.SQLConexao.open();
-    fb::Statement unitQuery(m_dados.SQLConexao, QStringLiteral("SELECT * FROM GESTORA WHERE ID_GES = ?"));
-    fb::Statement processQuery(m_dados.SQLConexao, TDados::SQLpas);
+    // One transaction for the report's reads: a transaction of its own per read would cost a write of the
+    // database header each, two per listed process.
+    fb::Transaction reads(m_dados.SQLConexao);
+    fb::Statement unitQuery(reads, QStringLiteral("SELECT * FROM GESTORA WHERE ID_GES = ?"));
+    fb::Statement processQuery(reads, TDados::SQLpas);
     const int unitDescription = columnIndex(unitQuery, QStringLiteral("DESCRICAO"));
     const int processDescription = columnIndex(processQuery, QStringLiteral("DESCRICAO"));
     const int processValue = columnIndex(processQuery, QStringLiteral("VALOR"));
@@ -245,6 +252,7 @@ bool ManagementReports::Processos(bool escaneados) {
             }
         }
     }
+    reads.commit();
     return true;
 }
 
