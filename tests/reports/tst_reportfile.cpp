@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QTest>
+#include <QThread>
 
 using namespace reports;
 
@@ -26,6 +27,7 @@ private slots:
     void textWithoutCodePageRefused();
     void cancelledSaveWritesNothing();
     void replacesAnOlderFile();
+    void concurrentSavesLeaveOneWholeFile();
 
 private:
     std::unique_ptr<TRelTexto> makeEngine();
@@ -274,6 +276,44 @@ void TestReportFile::replacesAnOlderFile() {
     QCOMPARE(QFile::permissions(drive->native(QStringLiteral("antigo.RTX"))) & 0x0FFF,
              QFile::ReadUser | QFile::WriteUser);
     QCOMPARE(QDir(drive->driveC()).entryList(QDir::Files | QDir::Hidden), QStringList{"antigo.RTX"});
+}
+
+void TestReportFile::concurrentSavesLeaveOneWholeFile() {
+    // Two workstations saving under one name at the same time: the file is always one of the two reports,
+    // whole, and no temporary file stays behind.
+    QByteArray expected[2];
+    std::unique_ptr<TRelTexto> engines[2];
+    for (int i = 0; i < 2; ++i) {
+        engines[i] = makeEngine();
+        engines[i]->setUi(nullptr); // no shared recording across the threads
+        engines[i]->Abrir();
+        for (int line = 1; line <= 60; ++line)
+            engines[i]->ImpF(line, 1, Qt::black, 0, QStringLiteral("estação %1 linha %2").arg(i).arg(line));
+        QVERIFY(engines[i]->Salvar(drive->native(QStringLiteral("modelo%1.RTX").arg(i)), SaveType::Rtx));
+        QFile model(drive->native(QStringLiteral("modelo%1.RTX").arg(i)));
+        QVERIFY(model.open(QIODevice::ReadOnly));
+        expected[i] = model.readAll();
+    }
+    const QString shared = drive->native(QStringLiteral("comum.RTX"));
+    std::atomic<int> failures{0};
+    QList<QThread*> threads;
+    for (int i = 0; i < 2; ++i)
+        threads << QThread::create([&, i] {
+            for (int round = 0; round < 30; ++round)
+                if (!engines[i]->Salvar(shared, SaveType::Rtx)) ++failures;
+        });
+    for (QThread* t : threads)
+        t->start();
+    for (QThread* t : threads) {
+        QVERIFY(t->wait(60000));
+        delete t;
+    }
+    QCOMPARE(failures.load(), 0);
+    QFile file(shared);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes == expected[0] || bytes == expected[1]);
+    QCOMPARE(QDir(drive->driveC()).entryList(QDir::Files | QDir::Hidden).size(), 3);
 }
 
 QTEST_MAIN(TestReportFile)

@@ -59,18 +59,6 @@ bool saveTypeOf(const QString& file, SaveType& type) {
     return false;
 }
 
-// The month as the menu's question takes it: blanks before the number, a sign, digits.
-bool wholeNumber(const QString& text, int& value) {
-    qsizetype start = 0;
-    while (start < text.size() && text.at(start) == QLatin1Char(' '))
-        ++start;
-    const QString number = text.mid(start);
-    if (number.isEmpty() || number.contains(QLatin1Char(' '))) return false;
-    bool ok = false;
-    value = number.toInt(&ok);
-    return ok;
-}
-
 QString kindTitle(const QString& kind) {
     if (kind == QLatin1String("resumo")) return QStringLiteral("Resumo Quantitativo");
     if (kind == QLatin1String("nao-escaneados")) return QStringLiteral("Processos não Escaneados");
@@ -91,7 +79,7 @@ QStringList reportOptionFaults(const ReportOptions& options) {
     if (summary && !options.month)
         faults << QStringLiteral("O resumo pergunta o mês: informe --month (0 = todos os meses).");
     int month = 0;
-    if (summary && options.month && !wholeNumber(*options.month, month))
+    if (summary && options.month && !reports::ManagementReports::monthAnswer(*options.month, month))
         faults << QStringLiteral("'%1' is not a valid integer value").arg(*options.month);
     if (!summary && options.month) faults << QStringLiteral("--month vale só para --kind resumo.");
     if (options.to.has_value() == options.printer.has_value())
@@ -158,7 +146,7 @@ ExitCode runReport(const ReportOptions& options, const Console& console) {
         reports::ManagementReports report(engine, dados);
         if (kind == QLatin1String("resumo")) {
             int month = 0;
-            wholeNumber(*options.month, month);
+            reports::ManagementReports::monthAnswer(*options.month, month);
             opened = report.ResumoQuantitativo(month);
         } else {
             opened = report.Processos(kind == QLatin1String("escaneados"));

@@ -6,7 +6,6 @@
 #include "reports/engine/textencoding.h"
 
 #include <QDateTime>
-#include <QFileInfo>
 
 namespace reports {
 

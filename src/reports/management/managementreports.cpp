@@ -59,6 +59,17 @@ QString textAt(const QVariantList& row, int column) {
 
 ManagementReports::ManagementReports(TRelTexto& engine, TDados& dados) : m_engine(engine), m_dados(dados) {}
 
+bool ManagementReports::monthAnswer(const QString& text, int& month) {
+    qsizetype start = 0;
+    while (start < text.size() && text.at(start) == QLatin1Char(' '))
+        ++start;
+    const QString number = text.mid(start);
+    if (number.isEmpty() || number.contains(QLatin1Char(' '))) return false;
+    bool ok = false;
+    month = number.toInt(&ok);
+    return ok;
+}
+
 QString ManagementReports::monthName(int month) {
     static const std::array<const char*, 12> names{"JANEIRO/",  "FEVEREIRO/", "MARÇO/",    "ABRIL/",
                                                    "MAIO/",     "JUNHO/",     "JULHO/",    "AGOSTO/",
@@ -107,7 +118,10 @@ bool ManagementReports::ResumoQuantitativo(int month) {
 
     if (!allMonths) {
         if (!m_dados.SQLConexao.isOpen()) m_dados.SQLConexao.open();
-        fb::Statement unitQuery(m_dados.SQLConexao, QStringLiteral("SELECT * FROM GESTORA WHERE ID_GES = ?"));
+        // One transaction for the report's reads: a transaction of its own per read would cost a write of
+        // the database header each.
+        fb::Transaction reads(m_dados.SQLConexao);
+        fb::Statement unitQuery(reads, QStringLiteral("SELECT * FROM GESTORA WHERE ID_GES = ?"));
         const int unitDescription = columnIndex(unitQuery, QStringLiteral("DESCRICAO"));
         const QString monthFolder = PadZeros(QString::number(month), 2);
         qint64 monthTotal = 0;
@@ -147,6 +161,7 @@ bool ManagementReports::ResumoQuantitativo(int month) {
             reportLine += 2;
             pageChange(false);
         }
+        reads.commit();
         return true;
     }
 
@@ -186,8 +201,11 @@ bool ManagementReports::Processos(bool escaneados) {
     reportTitle =
         escaneados ? QStringLiteral("PROCESSOS ESCANEADOS") : QStringLiteral("PROCESSOS NÃO ESCANEADOS");
     if (!m_dados.SQLConexao.isOpen()) m_dados.SQLConexao.open();
-    fb::Statement unitQuery(m_dados.SQLConexao, QStringLiteral("SELECT * FROM GESTORA WHERE ID_GES = ?"));
-    fb::Statement processQuery(m_dados.SQLConexao, TDados::SQLpas);
+    // One transaction for the report's reads: a transaction of its own per read would cost a write of the
+    // database header each, two per listed process.
+    fb::Transaction reads(m_dados.SQLConexao);
+    fb::Statement unitQuery(reads, QStringLiteral("SELECT * FROM GESTORA WHERE ID_GES = ?"));
+    fb::Statement processQuery(reads, TDados::SQLpas);
     const int unitDescription = columnIndex(unitQuery, QStringLiteral("DESCRICAO"));
     const int processDescription = columnIndex(processQuery, QStringLiteral("DESCRICAO"));
     const int processValue = columnIndex(processQuery, QStringLiteral("VALOR"));
@@ -234,6 +252,7 @@ bool ManagementReports::Processos(bool escaneados) {
             }
         }
     }
+    reads.commit();
     return true;
 }
 

@@ -33,6 +33,10 @@ public:
     // OnNewPage while one runs).
     void RelTexto1NewPage(int pagina);
 
+    // The answer to the month question as the standard conversion reads it (blanks before the number,
+    // a sign, digits); false for anything else, the empty answer of a cancel included.
+    static bool monthAnswer(const QString& text, int& month);
+
     // Month names: 1 "JANEIRO/" .. 12 "DEZEMBRO/"; empty outside 1 to 12.
     static QString monthName(int month);
 

@@ -19,19 +19,6 @@ namespace reports {
 
 namespace {
 
-// The whole number the month question takes, as the standard conversion reads it: blanks before the
-// number, a sign, digits.
-bool wholeNumber(const QString& text, int& value) {
-    qsizetype start = 0;
-    while (start < text.size() && text.at(start) == QLatin1Char(' '))
-        ++start;
-    const QString number = text.mid(start);
-    if (number.isEmpty() || number.contains(QLatin1Char(' '))) return false;
-    bool ok = false;
-    value = number.toInt(&ok);
-    return ok;
-}
-
 // Runs one report on RelTexto1 under the processing dialog and shows its preview.
 void runReport(const std::function<bool(ManagementReports&)>& build) {
     if (!Dados) throw std::runtime_error("Os dados do exercício não estão abertos.");
@@ -100,7 +87,7 @@ void ResumoQuantitativo1Click(QWidget*) {
     if (!Dialogs::instance().input(QStringLiteral("Mês"), QStringLiteral("0=Todos ou Nº do Mês"), answer))
         answer.clear();
     int month = 0;
-    if (!wholeNumber(answer, month)) {
+    if (!ManagementReports::monthAnswer(answer, month)) {
         Dialogs::instance().error(QStringLiteral("'%1' is not a valid integer value").arg(answer));
         return;
     }

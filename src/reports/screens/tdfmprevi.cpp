@@ -139,6 +139,7 @@ TDFMPrevi::TDFMPrevi(TRelTexto& engine, QWidget* parent) : QDialog(parent), m_en
     setWindowState(Qt::WindowMaximized);
     showPage(1);
     setZoom(m_zoomMode);
+    refreshPrinter();
 }
 
 TDFMPrevi::~TDFMPrevi() {
@@ -246,15 +247,19 @@ QStringList TDFMPrevi::panelTexts() const {
     return texts;
 }
 
+void TDFMPrevi::refreshPrinter() {
+    m_printerShown = m_engine.printerName;
+    if (m_printerShown.isEmpty()) {
+        const auto queue = printing::defaultPrinterQueue();
+        if (queue) m_printerShown = queue->name;
+    }
+    updateStatus();
+}
+
 void TDFMPrevi::updateStatus() {
     m_panels[0]->setText(QStringLiteral("Página: %1 de %2").arg(m_page).arg(m_pageCount));
     m_panels[1]->setText(QStringLiteral("%1%").arg(m_zoom, 2, 10, QLatin1Char('0')));
-    QString printer = m_engine.printerName;
-    if (printer.isEmpty()) {
-        const auto queue = printing::defaultPrinterQueue();
-        if (queue) printer = queue->name;
-    }
-    m_panels[2]->setText(QStringLiteral(" Impressora: ") + printer);
+    m_panels[2]->setText(QStringLiteral(" Impressora: ") + m_printerShown);
     m_panels[3]->setText(modelStatusName(m_engine.Impressora));
 }
 
@@ -378,7 +383,7 @@ void TDFMPrevi::findAgain() {
 void TDFMPrevi::print() {
     if (!buttonUsable(btImprimir)) return;
     m_engine.Imprimir();
-    updateStatus();
+    refreshPrinter();
 }
 
 void TDFMPrevi::save() {
@@ -413,7 +418,7 @@ void TDFMPrevi::newReport() {
 void TDFMPrevi::setup() {
     if (!buttonUsable(btSetup)) return;
     openSetup(m_engine, m_page, true, this);
-    updateStatus();
+    refreshPrinter();
 }
 
 bool TDFMPrevi::previewKey(QKeyEvent* event) {

@@ -111,6 +111,8 @@ private:
     void buildToolbar(QWidget* bar);
     void buildZoomMenu();
     void updateStatus();
+    // The printer the status bar names: the chosen one, else the system's default (asked of CUPS once).
+    void refreshPrinter();
     void updateButtons();
     void applyButtonState(QToolButton* button, ButtonState state);
     bool buttonUsable(QToolButton* button) const;
@@ -132,6 +134,7 @@ private:
     QPoint m_pressScroll;
     QList<QLabel*> m_panels;
     bool m_shown = false;
+    QString m_printerShown;
 };
 
 } // namespace reports
