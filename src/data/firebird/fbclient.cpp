@@ -281,6 +281,8 @@ struct Statement::Impl {
     Connection& connection;
     isc_db_handle* db;
     isc_tr_handle tr = 0;
+    // The transaction the statement belongs to; null when it runs in its own (`tr`).
+    Transaction::Impl* outer = nullptr;
     isc_stmt_handle stmt = 0;
     SqldaPtr in;
     SqldaPtr out;
@@ -295,7 +297,12 @@ struct Statement::Impl {
     explicit Impl(Connection& c) : connection(c), db(static_cast<isc_db_handle*>(c.handle())) {
         c.impl()->statements.insert(this);
     }
-    isc_tr_handle* trp() { return &tr; }
+    explicit Impl(Transaction& t) : Impl(t.connection()) {
+        t.handle(); // throws when the transaction has ended
+        outer = t.d.get();
+    }
+
+    isc_tr_handle* trp() { return outer ? &outer->tr : &tr; }
     ~Impl() {
         if (db) connection.impl()->statements.erase(this);
     }
@@ -317,6 +324,10 @@ struct Statement::Impl {
 
     void startTransaction() {
         requireLive();
+        if (outer) {
+            if (!outer->tr) throw Error(QStringLiteral("A transação já foi encerrada."));
+            return;
+        }
         if (tr) return;
         if (Transaction::Impl* current = connection.impl()->current) {
             outer = current;
@@ -517,6 +528,10 @@ void releaseStatement(Statement::Impl* st) {
 }
 
 Statement::Statement(Connection& connection, const QString& sql) : d(std::make_unique<Impl>(connection)) {
+    prepare(sql);
+}
+
+Statement::Statement(Transaction& transaction, const QString& sql) : d(std::make_unique<Impl>(transaction)) {
     prepare(sql);
 }
 

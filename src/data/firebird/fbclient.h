@@ -50,6 +50,9 @@ class Transaction;
 class Statement {
 public:
     Statement(Connection& connection, const QString& sql);
+    // A statement of `transaction`: it neither commits nor rolls back; the transaction decides. It must not
+    // outlive the transaction object.
+    Statement(Transaction& transaction, const QString& sql);
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
